@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brevanta {
+
+enum Category : std::size_t { Groceries, Housing, Utilities, Transportation, HealthCare };
+inline constexpr std::size_t CategoryCount = 5;
+
+// The column names of PData, in the order of the Category enumeration.
+inline constexpr std::array<const char*, CategoryCount> CategoryColumns{
+    "Groceries", "Housing", "Utilities", "Transportation", "Health Care"};
+
+struct CityEntry {
+    std::string City;  // UTF-8, the bytes as stored
+    std::int32_t ID = 0;
+};
+
+struct CityPrices {
+    double Coef = 0.0;
+    std::array<std::int32_t, CategoryCount> Index{};  // indexed by Category
+};
+
+struct CityPair {
+    std::optional<CityPrices> Home;
+    std::optional<CityPrices> Target;
+};
+
+class Database;
+
+// Read-only access to the price table PData of the SQLite file "Prices".
+// The file is opened by the first query and stays open until the store is
+// destroyed. Every failure throws Error with the message the user sees.
+class PriceStore {
+public:
+    // decimalSeparator: the user's locale decimal separator, used to read Coef
+    // values stored as text. databasePath: "Prices" in the working directory;
+    // only tests and benchmarks give another path.
+    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices");
+    ~PriceStore();
+    PriceStore(const PriceStore&) = delete;
+    PriceStore& operator=(const PriceStore&) = delete;
+
+    std::vector<std::string> ListStates();
+    std::vector<CityEntry> ListCities(const std::string& state);
+    CityPair ReadCityPair(std::int32_t homeId, std::int32_t targetId);
+
+private:
+    Database& Connection();
+
+    std::string decimalSeparator_;
+    std::string databasePath_;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace brevanta

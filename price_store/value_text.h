@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace brevanta {
+
+// Conversions of a field's or an edit's text form, as the run-time library of
+// the original desktop platform did them. The decimal separator comes from the
+// user's locale and is passed in so that tests can try both "." and ",".
+
+// A whole decimal number in the signed 32-bit range: an optional sign and one
+// or more ASCII digits, nothing else. Otherwise throws Error with
+// "''<text>'' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+// A decimal number written with the given separator: optional sign, digits
+// with at most one separator, an optional exponent (E or e, optional sign,
+// digits). The result must be finite as a double. Otherwise throws Error with
+// "'<text>' is not a valid floating point value".
+long double StrToFloat(std::string_view text, std::string_view decimalSeparator);
+
+}  // namespace brevanta

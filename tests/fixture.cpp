@@ -1,0 +1,44 @@
+#include "fixture.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace brevanta::test {
+
+ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("brevanta-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void WriteDatabase(const std::filesystem::path& file, const std::string& sql) {
+    std::filesystem::remove(file);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error("cannot create fixture: " + message);
+    }
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        throw std::runtime_error("fixture SQL failed: " + message);
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace brevanta::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace brevanta::test {
+
+// A fresh temporary folder that becomes the working directory for the life of
+// the object, so that the program's relative "Prices" resolves inside it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// Creates (or replaces) the SQLite file at `file` and runs `sql` in it.
+void WriteDatabase(const std::filesystem::path& file, const std::string& sql);
+
+// The usual PData table, with the column set the program reads.
+inline constexpr const char* kPDataSchema =
+    "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL,"
+    " Groceries INTEGER, Housing INTEGER, Utilities INTEGER, Transportation INTEGER,"
+    " \"Health Care\" INTEGER);";
+
+}  // namespace brevanta::test
