@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brevanta {
+
+// A read-only SQLite connection. Opening never creates a file: a missing one
+// fails with SQLite's own message.
+class Database {
+public:
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* Handle() const { return db_; }
+
+    // Throws Error with the connection's current message.
+    [[noreturn]] void Fail() const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One prepared statement, finalized when it goes out of scope. Columns are
+// found by name the way the original field lookup did: letter case ignored,
+// the first of equal names wins, and only when a row asks for them.
+class Statement {
+public:
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void BindText(int parameter, std::string_view text);
+
+    // Advances to the next row; false once the rows are exhausted.
+    bool Step();
+
+    // Index of the named column in the result; throws "Field '<name>' not found".
+    int Field(std::string_view name);
+
+    // The column's text form in the current row; NULL gives an empty text.
+    std::string Text(int column) const;
+    int Type(int column) const { return sqlite3_column_type(stmt_, column); }
+    double Double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<std::pair<std::string, int>> fields_;
+};
+
+}  // namespace brevanta

@@ -1,0 +1,82 @@
+#include "price_store.h"
+
+#include "database.h"
+#include "value_text.h"
+
+#include <utility>
+
+namespace brevanta {
+
+namespace {
+
+std::int32_t ReadId(Statement& rows) { return StrToInt(rows.Text(rows.Field("ID"))); }
+
+CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
+    CityPrices prices;
+    const int coef = rows.Field("Coef");
+    // A real number has no locale-dependent text form worth going through.
+    if (rows.Type(coef) == SQLITE_FLOAT) {
+        prices.Coef = rows.Double(coef);
+    } else {
+        prices.Coef = static_cast<double>(StrToFloat(rows.Text(coef), decimalSeparator));
+    }
+    for (std::size_t category = 0; category < CategoryCount; ++category) {
+        prices.Index[category] = StrToInt(rows.Text(rows.Field(CategoryColumns[category])));
+    }
+    return prices;
+}
+
+}  // namespace
+
+PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath)
+    : decimalSeparator_(std::move(decimalSeparator)), databasePath_(std::move(databasePath)) {}
+
+PriceStore::~PriceStore() = default;
+
+Database& PriceStore::Connection() {
+    if (!db_) db_ = std::make_unique<Database>(databasePath_);
+    return *db_;
+}
+
+std::vector<std::string> PriceStore::ListStates() {
+    Statement rows(Connection(), "SELECT DISTINCT State FROM PData");
+    std::vector<std::string> states;
+    while (rows.Step()) states.push_back(rows.Text(rows.Field("State")));
+    return states;
+}
+
+std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
+    Statement rows(Connection(), "SELECT * FROM PData WHERE State=?");
+    rows.BindText(1, state);
+    std::vector<CityEntry> cities;
+    while (rows.Step()) {
+        // The database's own comparison may ignore case; the listing must not.
+        if (rows.Text(rows.Field("State")) != state) continue;
+        CityEntry entry;
+        entry.City = rows.Text(rows.Field("City"));
+        entry.ID = ReadId(rows);
+        cities.push_back(std::move(entry));
+    }
+    return cities;
+}
+
+CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId) {
+    Statement rows(Connection(), "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) +
+                                     " OR ID=" + std::to_string(targetId));
+    CityPair pair;
+    while (rows.Step()) {
+        const std::int32_t id = ReadId(rows);
+        std::optional<CityPrices> prices;
+        if (id == homeId) {
+            prices = ReadPrices(rows, decimalSeparator_);
+            pair.Home = prices;
+        }
+        if (id == targetId) {
+            if (!prices) prices = ReadPrices(rows, decimalSeparator_);
+            pair.Target = prices;
+        }
+    }
+    return pair;
+}
+
+}  // namespace brevanta

@@ -1,0 +1,291 @@
+#include "database.h"
+#include "error.h"
+#include "fixture.h"
+#include "price_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace brevanta {
+namespace {
+
+using test::kPDataSchema;
+using test::ScratchDir;
+using test::WriteDatabase;
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+std::string Describe(const std::optional<CityPrices>& prices) {
+    if (!prices) return "none";
+    std::ostringstream out;
+    out.precision(17);
+    out << prices->Coef << " [";
+    for (auto v : prices->Index) out << ' ' << v;
+    out << " ]";
+    return out.str();
+}
+
+std::string Describe(const std::vector<CityEntry>& cities) {
+    std::string out;
+    for (const auto& c : cities) out += c.City + "#" + std::to_string(c.ID) + ";";
+    return out;
+}
+
+CityPrices Prices(double coef, std::array<std::int32_t, CategoryCount> index) { return {coef, index}; }
+
+class PriceStoreTest : public ::testing::Test {
+protected:
+    ScratchDir dir_;
+};
+
+TEST_F(PriceStoreTest, ListStatesKeepsDatabaseOrderWithoutDuplicates) {
+    WriteDatabase("Prices", std::string(kPDataSchema) +
+                                "INSERT INTO PData (ID, State, City) VALUES"
+                                " (1,'Texas','Austin'), (2,'Alabama','Mobile'), (3,'Texas','Dallas'),"
+                                " (4,'Ohio','Akron'), (5,'Alabama','Selma');");
+    PriceStore store(".");
+    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Texas", "Alabama", "Ohio"}));
+}
+
+TEST_F(PriceStoreTest, EmptyTableGivesEmptyAnswers) {
+    WriteDatabase("Prices", kPDataSchema);
+    PriceStore store(".");
+    EXPECT_TRUE(store.ListStates().empty());
+    EXPECT_TRUE(store.ListCities("Texas").empty());
+    EXPECT_TRUE(store.ListCities("").empty());
+    const CityPair pair = store.ReadCityPair(1, 2);
+    EXPECT_FALSE(pair.Home);
+    EXPECT_FALSE(pair.Target);
+}
+
+TEST_F(PriceStoreTest, ListCitiesMatchesStateExactly) {
+    // NOCASE makes SQLite itself return rows whose state differs in case only.
+    WriteDatabase("Prices",
+                  "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT COLLATE NOCASE, City TEXT);"
+                  "INSERT INTO PData VALUES (1,'Alabama','Mobile'), (2,'alabama','Lower'),"
+                  " (3,'Texas','Austin'), (4,'Alabama','Huntsville'), (5,'Hawai''i','Honolulu'),"
+                  " (6,'ALABAMA','Upper'), (7,'Alabama',NULL);");
+    PriceStore store(".");
+    const struct {
+        std::string state;
+        std::string cities;
+    } cases[] = {
+        {"Alabama", "Mobile#1;Huntsville#4;#7;"},
+        {"alabama", "Lower#2;"},
+        {"ALABAMA", "Upper#6;"},
+        {"Hawai'i", "Honolulu#5;"},
+        {"Texas", "Austin#3;"},
+        {"Alabam", ""},
+        {"x' OR '1'='1", ""},
+        {"'; DROP TABLE PData; --", ""},
+        {std::string("Texas\0", 6), ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("state: " + c.state);
+        EXPECT_EQ(Describe(store.ListCities(c.state)), c.cities);
+    }
+    // The database's DISTINCT, under NOCASE, decides which spelling is listed.
+    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Alabama", "Texas", "Hawai'i"}));
+    EXPECT_EQ(Describe(store.ListCities("Texas")), "Austin#3;");
+}
+
+TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
+    // No key, so one ID can occur twice; the later row must win.
+    WriteDatabase("Prices",
+                  "CREATE TABLE PData (ID INTEGER, State TEXT, City TEXT, Coef REAL, Groceries INTEGER,"
+                  " Housing INTEGER, Utilities INTEGER, Transportation INTEGER, \"Health Care\" INTEGER);"
+                  "INSERT INTO PData VALUES"
+                  " (1,'S','A',1.25,1,2,3,4,5), (2,'S','B',0.75,-1,-2,-3,-4,-5),"
+                  " (-5,'S','C',1.5,10,20,30,40,50), (7,'S','D',1.0,0,0,0,0,0),"
+                  " (7,'S','E',2.0,70,71,72,73,74), (-2147483648,'S','F',3.0,6,6,6,6,6),"
+                  " (3,'S','G',NULL,NULL,NULL,NULL,NULL,NULL);");
+    const auto a = Prices(1.25, {1, 2, 3, 4, 5});
+    const auto b = Prices(0.75, {-1, -2, -3, -4, -5});
+    const auto c = Prices(1.5, {10, 20, 30, 40, 50});
+    const auto e = Prices(2.0, {70, 71, 72, 73, 74});
+    const auto f = Prices(3.0, {6, 6, 6, 6, 6});
+    const struct {
+        std::int32_t home, target;
+        std::optional<CityPrices> expectedHome, expectedTarget;
+    } cases[] = {
+        {1, 2, a, b},
+        {2, 1, b, a},
+        {1, 1, a, a},
+        {0, 0, std::nullopt, std::nullopt},
+        {1, 0, a, std::nullopt},
+        {0, 2, std::nullopt, b},
+        {-5, 1, c, a},
+        {7, 7, e, e},
+        {1, 7, a, e},
+        {-2147483648, 2147483647, f, std::nullopt},
+    };
+    PriceStore store(".");
+    for (const auto& t : cases) {
+        SCOPED_TRACE("ids " + std::to_string(t.home) + ", " + std::to_string(t.target));
+        const CityPair pair = store.ReadCityPair(t.home, t.target);
+        EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
+        EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
+    }
+}
+
+TEST_F(PriceStoreTest, MissingFileFailsWithoutCreatingItAndIsRetried) {
+    PriceStore store(".");
+    EXPECT_EQ(ErrorOf([&] { store.ListStates(); }), "unable to open database file");
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Texas"); }), "unable to open database file");
+    EXPECT_FALSE(std::filesystem::exists("Prices"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+
+    WriteDatabase("Prices", std::string(kPDataSchema) + "INSERT INTO PData (ID, State) VALUES (1,'Ohio');");
+    EXPECT_EQ(store.ListStates(), std::vector<std::string>{"Ohio"});
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string sql;  // empty: a file that is not a database
+    std::function<void(PriceStore&)> query;
+    std::string message;
+};
+
+TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
+    const auto states = [](PriceStore& s) { s.ListStates(); };
+    const auto cities = [](PriceStore& s) { s.ListCities("Ohio"); };
+    const auto pair = [](PriceStore& s) { s.ReadCityPair(1, 2); };
+    const auto absentPair = [](PriceStore& s) { s.ReadCityPair(8, 9); };
+    const std::string noHealthCare =
+        "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL, Groceries INTEGER,"
+        " Housing INTEGER, Utilities INTEGER, Transportation INTEGER);"
+        "INSERT INTO PData VALUES (1,'Ohio','Akron',1.0,1,2,3,4);";
+    const std::string badFigures =
+        "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
+        " Utilities, Transportation, \"Health Care\");"
+        "INSERT INTO PData VALUES (1,'Ohio','A','bad','worse',1,1,1,1), (2,'Ohio','B',1.0,'2x','3y',1,1,1);";
+    const std::string realId =
+        "CREATE TABLE PData (ID REAL, State TEXT, City TEXT); INSERT INTO PData VALUES (1,'Ohio','A');";
+    const ErrorCase cases[] = {
+        {"garbage file", "", states, "file is not a database"},
+        {"no table", "CREATE TABLE Other (x);", states, "no such table: PData"},
+        {"no table", "CREATE TABLE Other (x);", cities, "no such table: PData"},
+        {"no table", "CREATE TABLE Other (x);", pair, "no such table: PData"},
+        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", states,
+         "no such column: State"},
+        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", cities,
+         "no such column: State"},
+        {"no ID column", "CREATE TABLE PData (State TEXT, City TEXT);", pair, "no such column: ID"},
+        {"no City column", "CREATE TABLE PData (ID INTEGER, State TEXT); INSERT INTO PData VALUES (1,'Ohio');",
+         cities, "Field 'City' not found"},
+        {"no Health Care column", noHealthCare, pair, "Field 'Health Care' not found"},
+        {"no Health Care column, no row", noHealthCare, absentPair, "<no error>"},
+        {"Coef before Groceries", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 1); },
+         "'bad' is not a valid floating point value"},
+        {"Groceries before Housing", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 2); },
+         "''2x'' is not a valid integer value"},
+        {"ID stored as real", realId,
+         cities, "''1.0'' is not a valid integer value"},
+        {"ID stored as real", realId,
+         pair, "''1.0'' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sql.empty()) {
+            std::ofstream("Prices", std::ios::binary | std::ios::trunc)
+                << std::string(4096, 'x');
+        } else {
+            WriteDatabase("Prices", c.sql);
+        }
+        PriceStore store(".");
+        EXPECT_EQ(ErrorOf([&] { c.query(store); }), c.message);
+    }
+}
+
+TEST_F(PriceStoreTest, ColumnsAreFoundIgnoringCase) {
+    WriteDatabase("Prices",
+                  "CREATE TABLE PData (id INTEGER PRIMARY KEY, STATE TEXT, city TEXT, coef REAL,"
+                  " groceries INTEGER, HOUSING INTEGER, utilities INTEGER, transportation INTEGER,"
+                  " \"health CARE\" INTEGER);"
+                  "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5);");
+    PriceStore store(".");
+    EXPECT_EQ(store.ListStates(), std::vector<std::string>{"Ohio"});
+    EXPECT_EQ(Describe(store.ListCities("Ohio")), "Akron#1;");
+    EXPECT_EQ(Describe(store.ReadCityPair(1, 5).Home), Describe(Prices(1.25, {1, 2, 3, 4, 5})));
+}
+
+// SQLite renames equal column names of a table or view ("coef:1"), so "SELECT *"
+// never shows two; the rule is checked on a statement that does.
+TEST_F(PriceStoreTest, FirstOfEqualColumnNamesWins) {
+    WriteDatabase("Prices", kPDataSchema);
+    Database db("Prices");
+    Statement rows(db, "SELECT 1 AS ID, 1.5 AS Coef, 2.5 AS coef, 3.5 AS COEF, 4 AS \"Health Care\"");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Field("coef"), 1);
+    EXPECT_EQ(rows.Field("COEF"), 1);
+    EXPECT_EQ(rows.Field("health care"), 4);
+    EXPECT_EQ(ErrorOf([&] { rows.Field("Coe"); }), "Field 'Coe' not found");
+    EXPECT_EQ(ErrorOf([&] { rows.Field("Coeff"); }), "Field 'Coeff' not found");
+    EXPECT_FALSE(rows.Step());
+}
+
+TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
+    // Untyped columns keep each value's storage class as inserted.
+    WriteDatabase("Prices",
+                  "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
+                  " Utilities, Transportation, \"Health Care\");"
+                  "INSERT INTO PData VALUES"
+                  " (1,'S','A',1.05,1,2,3,4,5), (2,'S','B','1.05',1,2,3,4,5), (3,'S','C',2,1,2,3,4,5),"
+                  " (4,'S','D','1,05',1,2,3,4,5), (5,'S','E',1.0,NULL,2,3,4,5),"
+                  " (6,'S','F',1.0,'5.0',2,3,4,5), (7,'S','G',1.0,1,2,3,4,3000000000),"
+                  " (8,'S','H',NULL,1,2,3,4,5), (9,'S','I',1.0,'-7','+8',3,4,' 5'),"
+                  " (10,'S','J','-2.5e-1','-7','+8',3,4,'0005');");
+    const struct {
+        std::int32_t id;
+        const char* separator;
+        std::optional<double> coef;  // none: fails with the message
+        std::string message;
+    } cases[] = {
+        {1, ".", 1.05, ""},
+        {1, ",", 1.05, ""},
+        {2, ".", 1.05, ""},
+        {2, ",", std::nullopt, "'1.05' is not a valid floating point value"},
+        {3, ".", 2.0, ""},
+        {3, ",", 2.0, ""},
+        {4, ",", 1.05, ""},
+        {4, ".", std::nullopt, "'1,05' is not a valid floating point value"},
+        {5, ".", std::nullopt, "'''' is not a valid integer value"},
+        {6, ".", std::nullopt, "''5.0'' is not a valid integer value"},
+        {7, ".", std::nullopt, "''3000000000'' is not a valid integer value"},
+        {8, ".", std::nullopt, "'' is not a valid floating point value"},
+        {9, ".", std::nullopt, "'' 5'' is not a valid integer value"},
+        {10, ".", -0.25, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id) + " under '" + c.separator + "'");
+        PriceStore store(c.separator);
+        if (c.coef) {
+            const CityPair pair = store.ReadCityPair(c.id, c.id);
+            ASSERT_TRUE(pair.Home && pair.Target);
+            EXPECT_EQ(pair.Home->Coef, *c.coef);
+            EXPECT_EQ(Describe(pair.Target), Describe(pair.Home));
+        } else {
+            EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(c.id, 1); }), c.message);
+        }
+    }
+    PriceStore store(".");
+    EXPECT_EQ(Describe(store.ReadCityPair(10, 0).Home), Describe(Prices(-0.25, {-7, 8, 3, 4, 5})));
+}
+
+}  // namespace
+}  // namespace brevanta
