@@ -25,6 +25,10 @@ ScratchDir::~ScratchDir() {
 
 void WriteDatabase(const std::filesystem::path& file, const std::string& sql) {
     std::filesystem::remove(file);
+    ExecuteSql(file, sql);
+}
+
+void ExecuteSql(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
         std::string message = sqlite3_errmsg(db);

@@ -24,6 +24,10 @@ private:
 // Creates (or replaces) the SQLite file at `file` and runs `sql` in it.
 void WriteDatabase(const std::filesystem::path& file, const std::string& sql);
 
+// Runs `sql` in the existing (or new) SQLite file at `file`, as another
+// program changing the file would.
+void ExecuteSql(const std::filesystem::path& file, const std::string& sql);
+
 // The usual PData table, with the column set the program reads.
 inline constexpr const char* kPDataSchema =
     "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL,"

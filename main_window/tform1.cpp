@@ -1,0 +1,234 @@
+#include "tform1.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include "comparison.h"
+#include "error.h"
+#include "value_text.h"
+
+#ifndef BREVANTA_MAKER_ADDRESS
+#define BREVANTA_MAKER_ADDRESS "www.brevanta.example"
+#endif
+
+namespace brevanta {
+namespace {
+
+constexpr int kSalaryMin = 0;
+constexpr int kSalaryMax = 500000;
+
+// Suspends a control's redrawing for the life of the scope; scopes nest.
+class UpdateScope {
+public:
+    explicit UpdateScope(QWidget* widget) : widget_(widget), wasEnabled_(widget->updatesEnabled()) {
+        widget_->setUpdatesEnabled(false);
+    }
+    ~UpdateScope() { widget_->setUpdatesEnabled(wasEnabled_); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    QWidget* widget_;
+    bool wasEnabled_;
+};
+
+int SelectedIndex(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+// Selecting from code fires nothing; an index outside the list fails.
+void SelectItem(QListWidget* list, int index) {
+    if (index < 0 || index >= list->count())
+        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    const QSignalBlocker blocker(list);
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+// The city's row ID; items placed before the first load carry none and read 0.
+std::int32_t ItemTag(const QListWidget* list, int index) {
+    return list->item(index)->data(Qt::UserRole).toInt();
+}
+
+// Sets the picker's selection from code: no change event, and an index on an
+// empty list leaves it with no selection.
+void SetPickerIndex(QComboBox* picker, int index) {
+    const QSignalBlocker blocker(picker);
+    picker->setCurrentIndex(index < picker->count() ? index : -1);
+}
+
+// The picker's text as stored in the price file. Items keep the stored bytes
+// beside the displayed text, so a name that does not survive the round trip
+// through UTF-16 still finds its own rows.
+std::string PickerText(const QComboBox* picker) {
+    const int index = picker->currentIndex();
+    if (index < 0)
+        return {};
+    const QVariant stored = picker->itemData(index);
+    return stored.isValid() ? stored.toByteArray().toStdString() : picker->itemText(index).toStdString();
+}
+
+void SetCaption(QLabel* label, const std::string& text) {
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+}
+
+}  // namespace
+
+TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent)
+    : QWidget(parent), reporter_(reporter), decimalSeparator_(decimalSeparator),
+      Store(std::move(decimalSeparator)) {
+    CreateControls();
+    ConnectUserEvents();
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::MakerAddress() { return QStringLiteral(BREVANTA_MAKER_ADDRESS); }
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+}
+
+void TForm1::FormShow() {
+    LinkLabel->move((width() - LinkLabel->width()) / 2, LinkLabel->y());
+    SelectItem(CityList1, 0);
+    SelectItem(CityList2, 1);
+    Timer->start();
+}
+
+void TForm1::TimerTimer() {
+    Timer->stop();
+    LoadStates();
+}
+
+void TForm1::LoadStates() {
+    {
+        const UpdateScope update1(CState1);
+        const UpdateScope update2(CState2);
+        const std::vector<std::string> states = Store.ListStates();
+        const QSignalBlocker blocker1(CState1);
+        const QSignalBlocker blocker2(CState2);
+        CState1->clear();
+        CState2->clear();
+        for (const std::string& state : states)
+            CState1->addItem(QString::fromStdString(state), QByteArray::fromStdString(state));
+        for (int i = 0; i < CState1->count(); ++i)
+            CState2->addItem(CState1->itemText(i), CState1->itemData(i));
+        // Filling a list selects nothing until the code asks for it.
+        CState1->setCurrentIndex(-1);
+        CState2->setCurrentIndex(-1);
+    }
+    SetPickerIndex(CState1, 0);
+    CState1Change();
+    SetPickerIndex(CState2, 0);
+    CState2Change();
+    SelectItem(CityList1, 0);
+    SelectItem(CityList2, 1);
+    UpdateComparison();
+}
+
+void TForm1::CState1Change() { StateChange(CState1, CityList1); }
+
+void TForm1::CState2Change() { StateChange(CState2, CityList2); }
+
+void TForm1::StateChange(QComboBox* picker, QListWidget* cities) {
+    {
+        const UpdateScope update(cities);
+        const QSignalBlocker blocker(cities);
+        cities->clear();
+        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker));
+        for (const CityEntry& entry : entries) {
+            auto* item = new QListWidgetItem(QString::fromStdString(entry.City));
+            item->setData(Qt::UserRole, entry.ID);
+            cities->addItem(item);
+        }
+    }
+    SelectItem(cities, 0);
+    UpdateComparison();
+}
+
+void TForm1::CityList1Click() { UpdateComparison(); }
+
+void TForm1::UpdateComparison() {
+    const int home = SelectedIndex(CityList1);
+    const int target = SelectedIndex(CityList2);
+    if (home < 0 || target < 0)
+        return;
+    const CityPair pair = Store.ReadCityPair(ItemTag(CityList1, home), ItemTag(CityList2, target));
+    const CityPrices homePrices = pair.Home.value_or(CityPrices{});
+    const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
+
+    C = CostRatio(homePrices, targetPrices);
+    std::array<std::int32_t, CategoryCount> percent{};
+    for (std::size_t k = 0; k < CategoryCount; ++k)
+        percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
+
+    SetCaption(lComparable, ComparableCaption(CityList2->item(target)->text().toStdString(),
+                                              CState2->currentText().toStdString()));
+    lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
+    if (C > 0)
+        SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_));
+    else
+        SetCaption(lSalary, ZeroSalaryText());
+
+    SetCaption(LGroceries, PercentText(percent[Groceries]));
+    SetCaption(LHousing, PercentText(percent[Housing]));
+    SetCaption(LUtilities, PercentText(percent[Utilities]));
+    SetCaption(LTransportation, PercentText(percent[Transportation]));
+    SetCaption(LHealthcare, PercentText(percent[HealthCare]));
+
+    SetTrackBarPosition(ParseSalary());
+}
+
+void TForm1::TSalaryChange() { SetTrackBarPosition(ParseSalary()); }
+
+void TForm1::TrackBar1Change() {
+    SetSalaryText(QString::number(TrackBar1->value()));
+    if (C > 0)
+        SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_));
+}
+
+void TForm1::LinkLabelLinkClick() {
+    // A bare host name is not something the desktop can open; the link target
+    // that comes with the event is deliberately not used.
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + MakerAddress()));
+}
+
+// The edit's change event fires whenever its text really changes, before the
+// setter returns.
+void TForm1::SetSalaryText(const QString& text) {
+    if (TSalary->text() == text)
+        return;
+    {
+        const QSignalBlocker blocker(TSalary);
+        TSalary->setText(text);
+    }
+    TSalaryChange();
+}
+
+// The slider clamps, and fires its change event only on a real change.
+void TForm1::SetTrackBarPosition(long long position) {
+    const int clamped = static_cast<int>(std::clamp<long long>(position, kSalaryMin, kSalaryMax));
+    if (clamped == TrackBar1->value())
+        return;
+    {
+        const QSignalBlocker blocker(TrackBar1);
+        TrackBar1->setValue(clamped);
+    }
+    TrackBar1Change();
+}
+
+std::int32_t TForm1::ParseSalary() const { return StrToInt(TSalary->text().toStdString()); }
+
+}  // namespace brevanta

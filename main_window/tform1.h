@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "error_reporter.h"
+#include "price_store.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSlider;
+class QStatusBar;
+class QTimer;
+
+namespace brevanta {
+
+// The main window. Its handlers carry the program's behaviour; every user
+// action enters through Guarded(), so no exception ever crosses a Qt frame.
+// Handlers that run inside other handlers are called directly, and every
+// change the code makes to a control is made with its signals blocked.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // decimalSeparator: the user's locale decimal separator (UTF-8).
+    TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The ratio of the last comparison (target Coef / home Coef); 0 until then.
+    double C = 0.0;
+
+    // Handlers and operations, public so that tests can run them the way the
+    // user's events do.
+    void FormShow();
+    void TimerTimer();
+    void LoadStates();
+    void CState1Change();
+    void CState2Change();
+    void CityList1Click();
+    void UpdateComparison();
+    void TSalaryChange();
+    void TrackBar1Change();
+    void LinkLabelLinkClick();
+
+    // Runs one user event's handler, handing any error to the reporter.
+    template <class Handler>
+    void Guarded(Handler&& handler) noexcept {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            reporter_.Report(error);
+        }
+    }
+
+    // The controls, as the window's definition names them.
+    QFrame* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* CState1 = nullptr;
+    QListWidget* CityList1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* CState2 = nullptr;
+    QListWidget* CityList2 = nullptr;
+
+    QFrame* Panel2 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* TSalary = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label14 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label15 = nullptr;
+
+    QLabel* lComparable = nullptr;
+    QLabel* lSalary = nullptr;
+    QLabel* lCity = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* LGroceries = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* LHealthcare = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* LUtilities = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* LTransportation = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* LHousing = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* LinkLabel = nullptr;
+    QTimer* Timer = nullptr;
+
+    // The maker's web address, as shown at the foot of the window.
+    static QString MakerAddress();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();     // layout, in tform1_layout.cpp
+    void ConnectUserEvents();  // layout, in tform1_layout.cpp
+    void StateChange(QComboBox* picker, QListWidget* cities);
+
+    // Control operations with the semantics the handlers rely on.
+    void SetSalaryText(const QString& text);
+    void SetTrackBarPosition(long long position);
+    std::int32_t ParseSalary() const;
+
+    ErrorReporter& reporter_;
+    std::string decimalSeparator_;
+    PriceStore Store;
+};
+
+}  // namespace brevanta

@@ -1,0 +1,246 @@
+// The window's controls: their places and sizes at 96 dpi, fonts, initial
+// contents, tab order and accessible names, and the user events bound to the
+// handlers.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "tform1.h"
+
+namespace brevanta {
+namespace {
+
+constexpr int kClientWidth = 693;
+constexpr int kClientHeight = 551;
+constexpr int kCityItemHeight = 19;
+
+// Tahoma comes with Wine's fonts, outside fontconfig's search path, so it is
+// loaded from there when present; otherwise the look falls back to a sans face
+// of similar metrics.
+void LoadTahoma() {
+    static const bool loaded = [] {
+        for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return true;
+    }();
+    (void)loaded;
+}
+
+QFont WindowFont(const QString& family, int pixelHeight, bool bold = false) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+QFont Tahoma(int pixelHeight, bool bold = false) { return WindowFont(QStringLiteral("Tahoma"), pixelHeight, bold); }
+QFont Arial(int pixelHeight) { return WindowFont(QStringLiteral("Arial"), pixelHeight); }
+
+class FixedHeightDelegate final : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* MakePicker(QWidget* parent, const char* name, const QString& accessibleName, int left, int top) {
+    auto* picker = new QComboBox(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setAccessibleName(accessibleName);
+    picker->setFont(Tahoma(16));
+    picker->setGeometry(left, top, 250, 27);
+    picker->addItem(QStringLiteral("Alabama"));
+    picker->setCurrentIndex(0);
+    return picker;
+}
+
+QListWidget* MakeCityList(QWidget* parent, const char* name, const QString& accessibleName, int left, int top,
+                          int height) {
+    static const QStringList placeholders{
+        QStringLiteral("Anniston-Calhoun County"), QStringLiteral("Auburn-Opelika"),
+        QStringLiteral("Birmingham"),             QStringLiteral("Decatur-Hartselle"),
+        QStringLiteral("Dothan"),                 QStringLiteral("Florence"),
+        QStringLiteral("Huntsville"),             QStringLiteral("Mobile"),
+        QStringLiteral("Montogmery"),             QStringLiteral("Tuscaloosa")};
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setAccessibleName(accessibleName);
+    list->setFont(Tahoma(16));
+    list->setGeometry(left, top, 250, height);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new FixedHeightDelegate(kCityItemHeight, list));
+    list->addItems(placeholders);
+    return list;
+}
+
+QLabel* MakeResult(QWidget* parent, const char* name, const QString& text, const QString& description, int left,
+                   int top) {
+    QLabel* label = MakeLabel(parent, name, text, Tahoma(16), left, top);
+    label->setAccessibleDescription(description);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+void TForm1::CreateControls() {
+    LoadTahoma();
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Brevanta"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(Tahoma(13));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, kClientWidth, 292);
+    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("I live in:"), Tahoma(19, true), 18, 16);
+    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("State:"), Tahoma(16), 18, 56);
+    Label4 = MakeLabel(Panel1, "Label4", QStringLiteral("City:"), Tahoma(16), 18, 98);
+    CState1 = MakePicker(Panel1, "CState1", QStringLiteral("Home state"), 65, 52);
+    CityList1 = MakeCityList(Panel1, "CityList1", QStringLiteral("Home city"), 65, 97, 168);
+    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("I want to live in:"), Tahoma(19, true), 338, 16);
+    Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("State:"), Tahoma(16), 338, 55);
+    Label6 = MakeLabel(Panel1, "Label6", QStringLiteral("City:"), Tahoma(16), 338, 98);
+    CState2 = MakePicker(Panel1, "CState2", QStringLiteral("Target state"), 388, 52);
+    CityList2 = MakeCityList(Panel1, "CityList2", QStringLiteral("Target city"), 388, 98, 167);
+    Label3->setBuddy(CState1);
+    Label4->setBuddy(CityList1);
+    Label5->setBuddy(CState2);
+    Label6->setBuddy(CityList2);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 292, kClientWidth, 77);
+    Label8 = MakeLabel(Panel2, "Label8", QStringLiteral("My annual salary:"), Arial(16), 65, 27);
+    TSalary = new QLineEdit(QStringLiteral("100000"), Panel2);
+    TSalary->setObjectName(QStringLiteral("TSalary"));
+    TSalary->setAccessibleName(QStringLiteral("Annual salary"));
+    TSalary->setFont(Tahoma(16));
+    TSalary->setGeometry(189, 22, 111, 27);
+    TSalary->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), TSalary));
+    Label8->setBuddy(TSalary);
+    Label7 = MakeLabel(Panel2, "Label7", QStringLiteral("$"), Arial(16), 306, 27);
+    Label14 = MakeLabel(Panel2, "Label14", QStringLiteral("0 $"), Arial(16), 388, 27);
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel2);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setAccessibleName(QStringLiteral("Salary slider"));
+    TrackBar1->setGeometry(416, 24, 168, 45);
+    TrackBar1->setRange(0, 500000);
+    TrackBar1->setValue(100000);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    TrackBar1->setTickInterval(20000);
+    TrackBar1->setSingleStep(1);
+    TrackBar1->setPageStep(2);
+    Label15 = MakeLabel(Panel2, "Label15", QStringLiteral("500k $"), Arial(16), 590, 27);
+
+    lComparable = MakeResult(this, "lComparable", QStringLiteral("Comparable salary in Auburn-Opelika, Alabama:"),
+                             QStringLiteral("Caption of the comparable salary"), 65, 381);
+    lSalary = MakeResult(this, "lSalary", QStringLiteral("106862 $"), QStringLiteral("Comparable salary"), 419, 381);
+    lSalary->setFont(Tahoma(16, true));
+    lSalary->adjustSize();
+    lCity = MakeLabel(this, "lCity", QStringLiteral("Price difference:"), Tahoma(16), 65, 422);
+    Label9 = MakeLabel(this, "Label9", QStringLiteral("Groceries:"), Tahoma(16), 210, 422);
+    LGroceries = MakeResult(this, "LGroceries", QStringLiteral("3% more"), QStringLiteral("Groceries price difference"),
+                            288, 422);
+    Label13 = MakeLabel(this, "Label13", QStringLiteral("Health Care:"), Tahoma(16), 210, 457);
+    LHealthcare = MakeResult(this, "LHealthcare", QStringLiteral("4% less"),
+                             QStringLiteral("Health care price difference"), 304, 457);
+    Label12 = MakeLabel(this, "Label12", QStringLiteral("Utilities:"), Tahoma(16), 210, 494);
+    LUtilities = MakeResult(this, "LUtilities", QStringLiteral("1% more"), QStringLiteral("Utilities price difference"),
+                            274, 494);
+    Label11 = MakeLabel(this, "Label11", QStringLiteral("Transportation:"), Tahoma(16), 432, 422);
+    LTransportation = MakeResult(this, "LTransportation", QStringLiteral("8% more"),
+                                 QStringLiteral("Transportation price difference"), 548, 422);
+    Label10 = MakeLabel(this, "Label10", QStringLiteral("Housing:"), Tahoma(16), 432, 457);
+    LHousing = MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502,
+                          457);
+    // What each figure measures, so that a person can judge it.
+    Label9->setToolTip(QStringLiteral("All goods, food among them: BEA Regional Price Parities, 2023"));
+    Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2023"));
+    Label12->setToolTip(
+        QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2023"));
+    Label11->setToolTip(QStringLiteral(
+        "Other services (medical, transport, education, recreation): BEA Regional Price Parities, 2023"));
+    Label13->setToolTip(
+        QStringLiteral("Employer health-insurance premiums (single coverage) by state: AHRQ MEPS-IC, 2025"));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 522, kClientWidth, 29);
+
+    LinkLabel = new QLabel(this);
+    LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
+    LinkLabel->setAccessibleName(QStringLiteral("Maker's web site"));
+    LinkLabel->setText(QStringLiteral("<a href=\"https://%1\">%1</a>").arg(MakerAddress()));
+    LinkLabel->setTextFormat(Qt::RichText);
+    LinkLabel->setOpenExternalLinks(false);
+    LinkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LinkLabel->setFocusPolicy(Qt::TabFocus);
+    LinkLabel->setAlignment(Qt::AlignCenter);
+    LinkLabel->setGeometry(304, 529, 153, 20);
+    LinkLabel->raise();
+
+    Timer = new QTimer(this);
+    Timer->setInterval(1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Panel2, StatusBar1})
+        w->setFocusPolicy(Qt::NoFocus);
+    QWidget::setTabOrder(CityList1, CState1);
+    QWidget::setTabOrder(CState1, CityList2);
+    QWidget::setTabOrder(CityList2, CState2);
+    QWidget::setTabOrder(CState2, TrackBar1);
+    QWidget::setTabOrder(TrackBar1, TSalary);
+    QWidget::setTabOrder(TSalary, LinkLabel);
+
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::ConnectUserEvents() {
+    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+    connect(CState1, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState1Change(); }); });
+    connect(CState2, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState2Change(); }); });
+    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
+    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
+    connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+    // A user move fires on every scroll notification, changed or not; an
+    // action that leaves the value as it was emits no valueChanged, so it is
+    // run here instead.
+    connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
+        if (TrackBar1->sliderPosition() == TrackBar1->value())
+            Guarded([this] { TrackBar1Change(); });
+    });
+    connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
+}
+
+}  // namespace brevanta

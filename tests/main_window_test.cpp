@@ -1,0 +1,222 @@
+// The window's behaviour, driven on the real TForm1 with real "Prices" files.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace brevanta::test {
+namespace {
+
+QStringList Items(const QComboBox* picker) {
+    QStringList items;
+    for (int i = 0; i < picker->count(); ++i)
+        items << picker->itemText(i);
+    return items;
+}
+
+QStringList Items(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+QStringList Results(const TForm1& f) {
+    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
+            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
+}
+
+int Selected(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// What the user does, through the same signals a real mouse and keyboard use.
+void ClickCity(QListWidget* list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void PickState(QComboBox* picker, int index) { picker->setCurrentIndex(index); }
+
+void TypeSalary(TForm1& f, const QString& keys) {
+    f.TSalary->setFocus();
+    QTest::keyClicks(f.TSalary, keys);
+}
+
+void EraseSalary(TForm1& f) {
+    f.TSalary->selectAll();
+    QTest::keyClick(f.TSalary, Qt::Key_Backspace);
+}
+
+TEST(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+
+    EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
+    EXPECT_EQ(Items(f.CState1), (QStringList{"Alabama", "Texas"}));
+    EXPECT_EQ(Items(f.CState2), Items(f.CState1));
+    EXPECT_EQ(f.CState1->currentIndex(), 0);
+    EXPECT_EQ(f.CState2->currentIndex(), 0);
+    EXPECT_EQ(Items(f.CityList1), (QStringList{"Anniston", "Auburn-Opelika", "Birmingham", "Mobile"}));
+    EXPECT_EQ(Selected(f.CityList1), 0);
+    EXPECT_EQ(Selected(f.CityList2), 1);
+    EXPECT_DOUBLE_EQ(f.C, 1.06862);
+    EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Auburn-Opelika, Alabama:", "106862 $", "3% more",
+                                       "6% more", "1% more", "8% more", "4% less"}));
+    EXPECT_EQ(f.lSalary->x(), f.lComparable->x() + f.lComparable->width() + 10);
+    EXPECT_EQ(f.TrackBar1->value(), 100000);
+    EXPECT_EQ(f.TSalary->text(), "100000");
+    EXPECT_FALSE(f.Timer->isActive());
+}
+
+TEST(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ClickCity(f.CityList1, 2);  // Birmingham at home
+    PickState(f.CState2, 1);    // Texas
+
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+    EXPECT_EQ(Items(f.CityList2), (QStringList{"Austin", "Dallas"}));
+    EXPECT_EQ(Selected(f.CityList2), 0);
+    EXPECT_EQ(Selected(f.CityList1), 2);
+    EXPECT_EQ(Items(f.CityList1).size(), 4);
+    // Birmingham (0.92569; -1, -20, 3, -3, 5) to Austin (1.25; 10, 50, -5, 2, 0).
+    EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Austin, Texas:", "135034 $", "11% more", "88% more",
+                                       "8% less", "5% more", "5% less"}));
+}
+
+TEST(WindowChoices, ClickingCitiesComparesThem) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+
+    ClickCity(f.CityList2, 0);  // the same city on both sides
+    EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Anniston, Alabama:", "100000 $", "0%", "0%", "0%", "0%",
+                                       "0%"}));
+    EXPECT_DOUBLE_EQ(f.C, 1.0);
+
+    ClickCity(f.CityList1, 1);  // Auburn-Opelika at home, Anniston as target
+    EXPECT_EQ(f.lSalary->text(), "93579 $");
+    EXPECT_EQ(f.LTransportation->text(), "7% less");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST(WindowSalary, BoxAndSliderStayInStep) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ClickCity(f.CityList2, 0);  // ratio 1: the comparable salary is the salary
+    EraseSalary(f);
+    t.reporter.messages.clear();
+
+    struct Step {
+        const char* keys;
+        const char* text;
+        int slider;
+        const char* salary;
+    };
+    // Digit by digit; a value past 500000 moves the slider to its end, whose
+    // change writes "500000" back; further digits no longer move it.
+    const Step steps[] = {
+        {"6", "6", 6, "6 $"},
+        {"0", "60", 60, "60 $"},
+        {"0000", "600000", 500000, "500000 $"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        TypeSalary(f, QString::fromLatin1(step.keys));
+        EXPECT_EQ(f.TSalary->text(), step.text == std::string("600000") ? "500000" : step.text);
+        EXPECT_EQ(f.TrackBar1->value(), step.slider);
+        EXPECT_EQ(f.lSalary->text(), step.salary);
+    }
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+
+    TypeSalary(f, "7");  // slider already at its end
+    EXPECT_EQ(f.TSalary->text(), "5000007");
+    EXPECT_EQ(f.TrackBar1->value(), 500000);
+    EXPECT_EQ(f.lSalary->text(), "500000 $");
+    f.Guarded([&] { f.UpdateComparison(); });
+    EXPECT_EQ(f.lSalary->text(), "5000007 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST(WindowSalary, LeadingZerosVanishWhenTheSliderMoves) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.TSalary->setCursorPosition(0);
+    TypeSalary(f, "0");  // 0100000: the same value, the slider does not move
+    EXPECT_EQ(f.TSalary->text(), "0100000");
+    f.TSalary->end(false);
+    QTest::keyClick(f.TSalary, Qt::Key_Backspace);  // 010000: the slider moves and rewrites the box
+    EXPECT_EQ(f.TSalary->text(), "10000");
+    EXPECT_EQ(f.TrackBar1->value(), 10000);
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST(WindowSalary, EmptyBoxReportsAndLeavesSlider) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    EraseSalary(f);
+    EXPECT_EQ(t.reporter.messages, QStringList{"'''' is not a valid integer value."});
+    EXPECT_EQ(f.TrackBar1->value(), 100000);
+
+    // While the box stays empty a comparison stops at the salary: the caption
+    // and the salary's place are new, its text and the percentages are not.
+    ClickCity(f.CityList2, 2);
+    EXPECT_EQ(t.reporter.messages.size(), 2);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Birmingham, Alabama:");
+    EXPECT_EQ(f.lSalary->text(), "106862 $");
+    EXPECT_EQ(f.LHousing->text(), "6% more");
+    EXPECT_EQ(f.lSalary->x(), f.lComparable->x() + f.lComparable->width() + 10);
+}
+
+TEST(WindowSalary, SalaryBeyond32BitsIsRejected) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    TypeSalary(f, "00000");  // 1000000 moves the slider to 500000; four more zeros
+    EXPECT_EQ(t.reporter.messages, QStringList{"''5000000000'' is not a valid integer value."});
+    EXPECT_EQ(f.TrackBar1->value(), 500000);
+}
+
+TEST(WindowSalary, SliderToZero) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.TrackBar1->setFocus();
+    QTest::keyClick(f.TrackBar1, Qt::Key_Home);
+    EXPECT_EQ(f.TrackBar1->value(), 0);
+    EXPECT_EQ(f.TSalary->text(), "0");
+    EXPECT_EQ(f.lSalary->text(), "0 $");
+
+    QTest::keyClick(f.TrackBar1, Qt::Key_Right);  // arrow keys move by 1
+    EXPECT_EQ(f.TSalary->text(), "1");
+    QTest::keyClick(f.TrackBar1, Qt::Key_PageUp);  // page keys by 2
+    EXPECT_EQ(f.TSalary->text(), "3");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST(WindowSalary, SliderBeforeAnyRatioOnlyWritesTheBox) {
+    WindowTest t("", "");  // no "Prices": the first load fails
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
+    f.TrackBar1->triggerAction(QSlider::SliderToMinimum);
+    EXPECT_EQ(f.TSalary->text(), "0");
+    EXPECT_EQ(f.lSalary->text(), "106862 $");
+    EXPECT_EQ(f.C, 0.0);
+}
+
+}  // namespace
+}  // namespace brevanta::test

@@ -1,0 +1,11 @@
+// GoogleTest entry for suites that need a QApplication (run on the offscreen
+// platform, set by CTest).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Brevanta"));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "error_reporter.h"
+#include "fixture.h"
+#include "tform1.h"
+
+#include <ostream>
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : list) {
+        PrintTo(text, out);
+        *out << ' ';
+    }
+    *out << '}';
+}
+
+namespace brevanta::test {
+
+// Records what the error box would show instead of blocking on it.
+class RecordingReporter final : public ErrorReporter {
+public:
+    void Report(const std::exception& error) override { messages.push_back(ErrorBoxText(error)); }
+    QStringList messages;
+};
+
+// Four Alabama cities, two in Texas. Auburn-Opelika against Anniston gives the
+// texts the window starts with, so a correct first load leaves them standing.
+inline const std::string kSampleRows =
+    "INSERT INTO PData VALUES"
+    " (1, 'Alabama', 'Anniston', 1.0, 0, 0, 0, 0, 0),"
+    " (2, 'Alabama', 'Auburn-Opelika', 1.06862, 3, 6, 1, 8, -4),"
+    " (3, 'Alabama', 'Birmingham', 0.92569, -1, -20, 3, -3, 5),"
+    " (4, 'Texas', 'Austin', 1.25, 10, 50, -5, 2, 0),"
+    " (5, 'Texas', 'Dallas', 0.5, 0, 0, 0, 0, -100),"
+    " (7, 'Alabama', 'Mobile', 0.0, 0, 0, 0, 0, 0);";
+
+// A real TForm1 in a scratch working directory whose "Prices" holds `rows`
+// (table created by `schema`); an empty `schema` leaves no "Prices" at all.
+class WindowTest {
+public:
+    explicit WindowTest(const std::string& rows = kSampleRows, const std::string& schema = kPDataSchema) {
+        if (!schema.empty())
+            WriteDatabase(dir.Path() / "Prices", schema + rows);
+        form = std::make_unique<TForm1>(reporter, ".");
+    }
+
+    // Shows the window and lets the deferred first load run from the event loop.
+    void ShowAndLoad() {
+        form->show();
+        for (int i = 0; i < 1000 && form->Timer->isActive(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
+
+    ScratchDir dir;
+    RecordingReporter reporter;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace brevanta::test
