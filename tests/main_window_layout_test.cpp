@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -181,6 +183,30 @@ TEST(ErrorBox, InnermostMessageAndFullStop) {
     };
     EXPECT_EQ(nested("outer", "inner"), "inner.");
     EXPECT_EQ(nested("outer", ""), "outer.");
+}
+
+TEST(ErrorBox, ModalWithTitleErrorIconAndOneOkButton) {
+    MessageBoxReporter reporter;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*> buttons;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons();
+        modal = box->isModal();
+        box->button(QMessageBox::Ok)->click();
+    });
+    reporter.Report(Error("no such table: PData"));
+    EXPECT_EQ(title, "Brevanta");
+    EXPECT_EQ(text, "no such table: PData.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(modal);
 }
 
 }  // namespace
