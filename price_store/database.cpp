@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "error.h"
+#include "readonly_vfs.h"
 
 #include <algorithm>
 
@@ -15,18 +16,39 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     });
 }
 
+// A URI, so that the shared-memory file of a WAL database is only ever read.
+std::string ReadOnlyUri(const std::string& path) {
+    // "file://" keeps an absolute path that starts with "//" from naming a host.
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?readonly_shm=1";
+}
+
 }  // namespace
 
-Database::Database(const std::string& path) {
-    // The file is only ever read, so it is opened read-only: a missing file
-    // fails here instead of being created empty.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+Database::Database(const std::string& path, QueryLimits limits) : answerTime_(limits.answerTime) {
+    // The file is only ever read and comes from outside the program: a missing
+    // file fails here instead of being created, and nothing in it may run
+    // beyond plain reads. No immutable/nolock shortcuts: another program may
+    // be writing it, and its locks must be honoured.
+    int rc = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, ReadOnlyVfsName());
     if (rc == SQLITE_OK) {
-        // The file comes from outside the program; do not let its schema run
-        // anything beyond plain reads.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        rc = sqlite3_exec(db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, static_cast<int>(limits.busyTimeout.count()));
+        sqlite3_progress_handler(db_, 1000, &Database::OnProgress, this);
+        StartClock();
+        rc = sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         Error error(sqlite3_errmsg(db_));
@@ -39,7 +61,19 @@ Database::~Database() { sqlite3_close(db_); }
 
 void Database::Fail() const { throw Error(sqlite3_errmsg(db_)); }
 
+void Database::StartClock() { deadline_ = std::chrono::steady_clock::now() + answerTime_; }
+
+int Database::OnProgress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<Database*>(self)->deadline_ ? 1 : 0;
+}
+
+bool Database::HasMoved() const {
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    db_.StartClock();
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
         db_.Fail();

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "price_store.h"
+
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,22 +12,32 @@
 
 namespace brevanta {
 
-// A read-only SQLite connection. Opening never creates a file: a missing one
-// fails with SQLite's own message.
+// A read-only SQLite connection. Nothing is ever created, written or deleted
+// through it: a missing file fails with SQLite's own message.
 class Database {
 public:
-    explicit Database(const std::string& path);
+    explicit Database(const std::string& path, QueryLimits limits = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     sqlite3* Handle() const { return db_; }
 
+    // Starts the answer-time clock of the next statement.
+    void StartClock();
+
+    // True once the path no longer names the open file (deleted or replaced).
+    bool HasMoved() const;
+
     // Throws Error with the connection's current message.
     [[noreturn]] void Fail() const;
 
 private:
+    static int OnProgress(void* self);
+
     sqlite3* db_ = nullptr;
+    std::chrono::milliseconds answerTime_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 // One prepared statement, finalized when it goes out of scope. Columns are

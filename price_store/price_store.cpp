@@ -28,13 +28,15 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
 
 }  // namespace
 
-PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath)
-    : decimalSeparator_(std::move(decimalSeparator)), databasePath_(std::move(databasePath)) {}
+PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath, QueryLimits limits)
+    : decimalSeparator_(std::move(decimalSeparator)), databasePath_(std::move(databasePath)), limits_(limits) {}
 
 PriceStore::~PriceStore() = default;
 
 Database& PriceStore::Connection() {
-    if (!db_) db_ = std::make_unique<Database>(databasePath_);
+    // A connection keeps reading a deleted or replaced file's old contents.
+    if (db_ && db_->HasMoved()) db_.reset();
+    if (!db_) db_ = std::make_unique<Database>(databasePath_, limits_);
     return *db_;
 }
 

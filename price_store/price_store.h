@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,15 +34,27 @@ struct CityPair {
 
 class Database;
 
+// How long a query may keep the caller waiting (see database.h).
+struct QueryLimits {
+    // Waiting for another program's lock before failing with "database is locked".
+    std::chrono::milliseconds busyTimeout{1000};
+    // Running one statement before it is interrupted ("interrupted").
+    std::chrono::milliseconds answerTime{3000};
+};
+
 // Read-only access to the price table PData of the SQLite file "Prices".
 // The file is opened by the first query and stays open until the store is
-// destroyed. Every failure throws Error with the message the user sees.
+// destroyed, or until the path names another file or none (the file was
+// replaced or deleted), when the next query opens it again. Every failure
+// throws Error with the message the user sees.
 class PriceStore {
 public:
     // decimalSeparator: the user's locale decimal separator, used to read Coef
     // values stored as text. databasePath: "Prices" in the working directory;
-    // only tests and benchmarks give another path.
-    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices");
+    // only tests and benchmarks give another path. limits: how long a query
+    // may wait for a lock and run before it fails.
+    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices",
+                        QueryLimits limits = {});
     ~PriceStore();
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;
@@ -55,6 +68,7 @@ private:
 
     std::string decimalSeparator_;
     std::string databasePath_;
+    QueryLimits limits_;
     std::unique_ptr<Database> db_;
 };
 

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace brevanta {
+
+// The name of a SQLite VFS that wraps the platform's default one so that no
+// file is ever created, written or deleted through it: the database, its
+// journal and its WAL are opened read-only, a deletion fails, and a database
+// path that is not a regular file (a FIFO, a device, a folder) fails to open
+// instead of blocking or reading endless bytes. Registered on first use.
+const char* ReadOnlyVfsName();
+
+}  // namespace brevanta
