@@ -65,7 +65,7 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(BREVANTA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("brevanta"));
+    QApplication::setDesktopFileName(QStringLiteral(BREVANTA_APP_ID));
     ApplyVisualStyle(app, kVisualStyle);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 72, 128, 256})
