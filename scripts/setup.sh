@@ -10,6 +10,7 @@ packages=(
   python3
   fonts-wine fonts-liberation2
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev x11-utils python3-xlib
 )
 
 missing=()
