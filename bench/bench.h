@@ -1,0 +1,42 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datasets.h"
+
+namespace brevanta::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// smoke: run every benchmark once, for the test suite.
+void RegisterStoreBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
+void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
+void RegisterStartUpBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
+
+// The start-up measured in a fresh process: `what` is "floor" or "window";
+// prints "<milliseconds> <peak resident KiB>" and returns the exit status.
+int RunStartUpChild(const std::string& what, int argc, char** argv);
+
+// Each benchmark's counters by name, and its mean time per iteration in ms.
+struct Results {
+    std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, double> meanMs;
+};
+
+// Prints the targets as a table; returns false when one is missed.
+bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets);
+
+}  // namespace brevanta::bench
