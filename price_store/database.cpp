@@ -67,11 +67,6 @@ int Database::OnProgress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Database*>(self)->deadline_ ? 1 : 0;
 }
 
-bool Database::HasMoved() const {
-    int moved = 0;
-    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
-}
-
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {
     db_.StartClock();
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=

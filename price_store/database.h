@@ -26,9 +26,6 @@ public:
     // Starts the answer-time clock of the next statement.
     void StartClock();
 
-    // True once the path no longer names the open file (deleted or replaced).
-    bool HasMoved() const;
-
     // Throws Error with the connection's current message.
     [[noreturn]] void Fail() const;
 

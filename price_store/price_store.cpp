@@ -3,11 +3,25 @@
 #include "database.h"
 #include "value_text.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 namespace brevanta {
 
 namespace {
+
+// A file rewritten in place (as "cp" does) keeps its inode, and SQLite keeps
+// the old schema while the new one's version number happens to match; a file
+// deleted or renamed away stays readable through the open connection. So any
+// change of the file's identity, size or time means opening it afresh.
+std::array<std::int64_t, 5> FileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
 
 std::int32_t ReadId(Statement& rows) { return StrToInt(rows.Text(rows.Field("ID"))); }
 
@@ -34,9 +48,12 @@ PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath, Q
 PriceStore::~PriceStore() = default;
 
 Database& PriceStore::Connection() {
-    // A connection keeps reading a deleted or replaced file's old contents.
-    if (db_ && db_->HasMoved()) db_.reset();
-    if (!db_) db_ = std::make_unique<Database>(databasePath_, limits_);
+    const auto stamp = FileStamp(databasePath_);
+    if (db_ && stamp != fileStamp_) db_.reset();
+    if (!db_) {
+        db_ = std::make_unique<Database>(databasePath_, limits_);
+        fileStamp_ = stamp;
+    }
     return *db_;
 }
 

@@ -44,9 +44,9 @@ struct QueryLimits {
 
 // Read-only access to the price table PData of the SQLite file "Prices".
 // The file is opened by the first query and stays open until the store is
-// destroyed, or until the path names another file or none (the file was
-// replaced or deleted), when the next query opens it again. Every failure
-// throws Error with the message the user sees.
+// destroyed, or until the file at the path is no longer the one it read
+// (replaced, deleted or changed), when the next query opens it again. Every
+// failure throws Error with the message the user sees.
 class PriceStore {
 public:
     // decimalSeparator: the user's locale decimal separator, used to read Coef
@@ -70,6 +70,7 @@ private:
     std::string databasePath_;
     QueryLimits limits_;
     std::unique_ptr<Database> db_;
+    std::array<std::int64_t, 5> fileStamp_{};  // identity, size and time of the file db_ read
 };
 
 }  // namespace brevanta

@@ -1,0 +1,300 @@
+// Price files that are broken, hostile or changing underneath the store. Each
+// query ends in SQLite's or the conversion's message or a correct answer,
+// within a bounded time, without creating or changing any file, and the next
+// query works once the cause is gone.
+#include "error.h"
+#include "fixture.h"
+#include "lock_holder.h"
+#include "price_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brevanta {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::kPDataSchema;
+using test::ScratchDir;
+using test::WriteDatabase;
+
+constexpr QueryLimits kShortLimits{100ms, 300ms};
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every file of the folder with its contents.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<other>";
+    return files;
+}
+
+const std::string kRows =
+    "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5), (2,'Ohio','Dayton',0.75,-1,-2,-3,-4,-5),"
+    " (3,'Texas','Austin',1.0,0,0,0,0,0);";
+
+// The answers of all three queries, or the first failure's message.
+std::string Answers(PriceStore& store) {
+    return ErrorOf([&] {
+        std::string out;
+        for (const std::string& state : store.ListStates()) {
+            out += state + ":";
+            for (const CityEntry& city : store.ListCities(state)) out += " " + city.City + "#" + std::to_string(city.ID);
+            out += ";";
+        }
+        const CityPair pair = store.ReadCityPair(1, 2);
+        out += pair.Home ? " home " + std::to_string(pair.Home->Coef) : " no home";
+        out += pair.Target ? " target " + std::to_string(pair.Target->Index[HealthCare]) : " no target";
+        throw Error(out);
+    });
+}
+
+const std::string kGoodAnswers = "Ohio: Akron#1 Dayton#2;Texas: Austin#3; home 1.250000 target -5";
+
+std::string GoodDatabaseBytes() {
+    WriteDatabase("good.db", std::string(kPDataSchema) + kRows);
+    std::string bytes = ReadBytes("good.db");
+    fs::remove("good.db");
+    return bytes;
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void()> make;  // writes "Prices" in the working folder
+    std::string answers;         // Answers() of a fresh store
+};
+
+class HostileFile : public ::testing::TestWithParam<BadFile> {
+protected:
+    ScratchDir dir_;
+};
+
+TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
+    const BadFile& c = GetParam();
+    c.make();
+    const auto before = Snapshot(dir_.Path());
+    {
+        PriceStore store(".", "Prices", kShortLimits);
+        EXPECT_EQ(Answers(store), c.answers);
+        EXPECT_EQ(Answers(store), c.answers) << "a second try must give the same answer";
+        EXPECT_EQ(Snapshot(dir_.Path()), before);
+
+        // Rewritten in place (same file) and replaced (a new file): both are read.
+        WriteBytes("Prices", GoodDatabaseBytes());
+        EXPECT_EQ(Answers(store), kGoodAnswers);
+    }
+    c.make();
+    PriceStore store(".", "Prices", kShortLimits);
+    Answers(store);
+    fs::remove("Prices");
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
+    EXPECT_EQ(Answers(store), kGoodAnswers);
+}
+
+std::function<void()> Sql(std::string sql) {
+    return [sql] { WriteDatabase("Prices", sql); };
+}
+
+std::function<void()> Bytes(std::function<std::string()> bytes) {
+    return [bytes] { WriteBytes("Prices", bytes()); };
+}
+
+std::string Garbage(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 12345;
+    for (char& b : bytes) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+// A good file with enough rows to span many pages, cut in the middle.
+std::string Truncated() {
+    std::string sql = std::string(kPDataSchema) + kRows + "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n"
+                      " WHERE i < 3000) INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;";
+    WriteDatabase("full.db", sql);
+    std::string bytes = ReadBytes("full.db");
+    fs::remove("full.db");
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+const std::string kUntyped =
+    "CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\");";
+
+INSTANTIATE_TEST_SUITE_P(
+    Battery, HostileFile,
+    ::testing::Values(
+        BadFile{"ZeroLength", Bytes([] { return std::string(); }), "no such table: PData"},
+        BadFile{"GarbageBytes", Bytes([] { return Garbage(8192); }), "file is not a database"},
+        BadFile{"GarbageAfterHeader",
+                Bytes([] { return GoodDatabaseBytes().substr(0, 16) + Garbage(8192 - 16); }),
+                "file is not a database"},
+        BadFile{"TruncatedCopy", Bytes(Truncated), "database disk image is malformed"},
+        BadFile{"AnotherApplication",
+                Sql("CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+                    "INSERT INTO moz_places VALUES (1, 'https://example.org');"),
+                "no such table: PData"},
+        BadFile{"IdNull", Sql(kUntyped + kRows + "INSERT INTO PData VALUES (NULL,'Ohio','Kent',1,1,1,1,1,1);"),
+                "'''' is not a valid integer value"},
+        BadFile{"StateNull", Sql(kUntyped + kRows + "INSERT INTO PData VALUES (9,NULL,'Kent',1,1,1,1,1,1);"),
+                "Ohio: Akron#1 Dayton#2;Texas: Austin#3;:; home 1.250000 target -5"},
+        BadFile{"IdText", Sql(kUntyped + kRows + "INSERT INTO PData VALUES ('nine','Ohio','Kent',1,1,1,1,1,1);"),
+                "''nine'' is not a valid integer value"},
+        BadFile{"CategoryText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A',1,1,2,3,4,'n/a');"),
+                "''n/a'' is not a valid integer value"},
+        BadFile{"IdBeyond32Bits",
+                Sql(kUntyped + kRows + "INSERT INTO PData VALUES (1099511627776,'Ohio','Kent',1,1,1,1,1,1);"),
+                "''1099511627776'' is not a valid integer value"},
+        BadFile{"CategoryBeyond32Bits",
+                Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A',1,9223372036854775807,2,3,4,5);"),
+                "''9223372036854775807'' is not a valid integer value"},
+        BadFile{"CategoryBelow32Bits", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A',1,1,2,3,-2147483649,5);"),
+                "''-2147483649'' is not a valid integer value"},
+        BadFile{"CoefNaNText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','NaN',1,2,3,4,5);"),
+                "'NaN' is not a valid floating point value"},
+        BadFile{"CoefInfinityText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','INF',1,2,3,4,5);"),
+                "'INF' is not a valid floating point value"},
+        BadFile{"CoefHugeText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','1e400',1,2,3,4,5);"),
+                "'1e400' is not a valid floating point value"},
+        BadFile{"DuplicateColumnsInSchema",
+                Sql(std::string(kPDataSchema) + kRows +
+                    "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, 'City TEXT', 'Coef TEXT')"
+                    " WHERE name = 'PData';"),
+                "malformed database schema (PData) - duplicate column name: Coef"},
+        // SQLite names a view's second "Coef" "Coef:1"; the first one is read.
+        BadFile{"DuplicateColumnsInView",
+                Sql("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, G, H, U, Tr, HC);"
+                    "INSERT INTO T VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5);"
+                    "CREATE VIEW PData AS SELECT ID, State, City, Coef, 9.5 AS Coef, G AS Groceries, H AS Housing,"
+                    " U AS Utilities, Tr AS Transportation, HC AS \"Health Care\" FROM T;"),
+                "Ohio: Akron#1; home 1.250000 no target"},
+        BadFile{"PDataIsAView",
+                Sql("CREATE TABLE Rows (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
+                    " Transportation, \"Health Care\");" +
+                    std::string(kRows).replace(12, 5, "Rows") + "CREATE VIEW PData AS SELECT * FROM Rows;"),
+                kGoodAnswers},
+        BadFile{"EndlessView",
+                Sql("CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                    " SELECT i AS ID, 'Ohio' AS State, 'City' AS City FROM n;"),
+                "interrupted"},
+        // Reading a WAL file would create its -wal and -shm files beside it.
+        BadFile{"WalMode",
+                Sql("PRAGMA journal_mode=WAL;" + std::string(kPDataSchema) + kRows),
+                "unable to open database file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class PriceStoreHostile : public ::testing::Test {
+protected:
+    ScratchDir dir_;
+};
+
+TEST_F(PriceStoreHostile, NotARegularFileFailsInsteadOfBlocking) {
+    ASSERT_EQ(::mkfifo("Prices", 0644), 0);
+    PriceStore store(".", "Prices", kShortLimits);
+    EXPECT_EQ(Answers(store), "unable to open database file");
+    fs::remove("Prices");
+    fs::create_directory("Prices");
+    EXPECT_EQ(Answers(store), "unable to open database file");
+    fs::remove("Prices");
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
+    EXPECT_EQ(Answers(store), kGoodAnswers);
+}
+
+TEST_F(PriceStoreHostile, LockedByAWriterFailsUntilReleased) {
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
+    PriceStore store(".", "Prices", kShortLimits);
+    ASSERT_EQ(Answers(store), kGoodAnswers);
+    test::LockHolder writer("Prices");
+    EXPECT_EQ(Answers(store), "database is locked");
+    PriceStore fresh(".", "Prices", kShortLimits);
+    EXPECT_EQ(Answers(fresh), "database is locked");
+    writer.Release();
+    EXPECT_EQ(Answers(store), kGoodAnswers);
+    EXPECT_EQ(Answers(fresh), kGoodAnswers);
+}
+
+TEST_F(PriceStoreHostile, DeletedWhileOpenIsMissedAndFoundAgain) {
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
+    PriceStore store(".", "Prices", kShortLimits);
+    ASSERT_EQ(Answers(store), kGoodAnswers);
+    fs::remove("Prices");
+    EXPECT_EQ(Answers(store), "unable to open database file");
+    EXPECT_TRUE(fs::is_empty(dir_.Path()));
+    WriteDatabase("Prices", std::string(kPDataSchema) + "INSERT INTO PData VALUES (1,'Utah','Ogden',2.5,0,0,0,0,0);");
+    EXPECT_EQ(Answers(store), "Utah: Ogden#1; home 2.500000 no target");
+}
+
+TEST_F(PriceStoreHostile, ReplacedByRenameIsReadAfresh) {
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
+    PriceStore store(".", "Prices", kShortLimits);
+    ASSERT_EQ(Answers(store), kGoodAnswers);
+    WriteDatabase("new", std::string(kPDataSchema) + "INSERT INTO PData VALUES (2,'Utah','Ogden',2.5,0,0,0,0,7);");
+    fs::rename("new", "Prices");
+    EXPECT_EQ(Answers(store), "Utah: Ogden#2; no home target 7");
+}
+
+TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
+    WriteDatabase("Prices",
+                  "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                  " SELECT 1 AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
+                  " 0 AS Utilities, 0 AS Transportation, 0 AS \"Health Care\" FROM n;");
+    PriceStore store(".", "Prices", kShortLimits);
+    EXPECT_EQ(ErrorOf([&] { store.ListStates(); }), "interrupted");
+    // Here every row matches, so the time runs out between rows, not inside one.
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio"); }), "interrupted");
+    EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1); }), "interrupted");
+}
+
+TEST_F(PriceStoreHostile, HugeNamesOddBytesAndManyCitiesComeBackWhole) {
+    const std::string longName(10 * 1024 * 1024, 'n');
+    const std::string oddState("Bad \xff\xfe UTF-8 \xc3\0NUL", 18);
+    WriteDatabase("Prices", std::string(kPDataSchema) +
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
+                                " INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;"
+                                "INSERT INTO PData VALUES (100001, 'Vermont', printf('%.*c', " +
+                                std::to_string(longName.size()) + ", 'n'), 1.0,0,0,0,0,0),"
+                                " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
+                                " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
+    PriceStore store(".");
+    const std::vector<CityEntry> utah = store.ListCities("Utah");
+    ASSERT_EQ(utah.size(), 100000u);
+    EXPECT_EQ(utah.front().City, "City 1");
+    EXPECT_EQ(utah.back().City, "City 100000");
+    EXPECT_EQ(utah.back().ID, 100000);
+
+    const std::vector<CityEntry> vermont = store.ListCities("Vermont");
+    ASSERT_EQ(vermont.size(), 1u);
+    EXPECT_EQ(vermont[0].City, longName);
+
+    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Utah", "Vermont", oddState}));
+    const std::vector<CityEntry> odd = store.ListCities(oddState);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].City, std::string("\0\xff" "a", 3));
+    EXPECT_TRUE(store.ListCities("Bad \xff\xfe UTF-8 \xc3").empty());
+}
+
+}  // namespace
+}  // namespace brevanta
