@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the generated contents change, so that cached files are remade.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 // splitmix64: small, fast and the same on every platform.
 class Random {
@@ -108,6 +108,19 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
         Connection db(partial);
         db.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-131072");
         db.Execute(schemaSql);
+        // The schema's indexes are built once after the rows, not row by row.
+        std::vector<std::pair<std::string, std::string>> indexes;
+        {
+            sqlite3_stmt* list = nullptr;
+            if (sqlite3_prepare_v2(db.Handle(), "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql NOT NULL",
+                                   -1, &list, nullptr) != SQLITE_OK)
+                db.Fail();
+            while (sqlite3_step(list) == SQLITE_ROW)
+                indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
+                                     reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+            sqlite3_finalize(list);
+        }
+        for (const auto& [name, sql] : indexes) db.Execute("DROP INDEX \"" + name + "\"");
         db.Execute("BEGIN");
         sqlite3_stmt* insert = nullptr;
         if (sqlite3_prepare_v2(db.Handle(), "INSERT INTO PData VALUES (?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) !=
@@ -126,7 +139,11 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
             if (sqlite3_step(insert) != SQLITE_DONE) db.Fail();
             sqlite3_reset(insert);
         }
+        for (const auto& [name, sql] : indexes) db.Execute(sql);
         db.Execute("COMMIT");
+        // Statistics, as a well-kept large file has them: they let the state
+        // list skip from one state to the next in the index.
+        db.Execute("ANALYZE");
     }
     fs::rename(partial, file);
 }

@@ -148,11 +148,18 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities) {
         const QSignalBlocker blocker(cities);
         cities->clear();
         const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker));
-        for (const CityEntry& entry : entries) {
-            auto* item = new QListWidgetItem(QString::fromStdString(entry.City));
-            item->setData(Qt::UserRole, entry.ID);
-            cities->addItem(item);
-        }
+        // One insertion for the whole list: item by item, the view relays
+        // itself out for every row, which dominates with tens of thousands.
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(entries.size()));
+        for (const CityEntry& entry : entries)
+            names.append(QString::fromStdString(entry.City));
+        const int first = cities->count();
+        cities->addItems(names);
+        // The tags are not shown, so the view needs no change notice for them.
+        const QSignalBlocker modelBlocker(cities->model());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            cities->item(first + static_cast<int>(i))->setData(Qt::UserRole, entries[i].ID);
     }
     SelectItem(cities, 0);
     UpdateComparison();

@@ -5,6 +5,7 @@
 #include "price_store.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,7 +58,10 @@ public:
 
     // The column's text form in the current row; NULL gives an empty text.
     std::string Text(int column) const;
+    // The same text without a copy, valid until the row or the column's type changes.
+    std::string_view TextView(int column) const;
     int Type(int column) const { return sqlite3_column_type(stmt_, column); }
+    std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <utility>
 
 namespace brevanta {
@@ -23,7 +24,16 @@ std::array<std::int64_t, 5> FileStamp(const std::string& path) {
             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-std::int32_t ReadId(Statement& rows) { return StrToInt(rows.Text(rows.Field("ID"))); }
+std::int32_t ReadId(Statement& rows) {
+    const int id = rows.Field("ID");
+    // An integer's text form is its decimal digits; going through the text
+    // only matters for the message when the value does not fit.
+    if (rows.Type(id) == SQLITE_INTEGER) {
+        const std::int64_t value = rows.Int64(id);
+        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) return static_cast<std::int32_t>(value);
+    }
+    return StrToInt(rows.TextView(id));
+}
 
 CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
     CityPrices prices;
@@ -70,7 +80,7 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
     std::vector<CityEntry> cities;
     while (rows.Step()) {
         // The database's own comparison may ignore case; the listing must not.
-        if (rows.Text(rows.Field("State")) != state) continue;
+        if (rows.TextView(rows.Field("State")) != state) continue;
         CityEntry entry;
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
