@@ -61,6 +61,8 @@ private:
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top) {
     auto* label = new QLabel(text, parent);
+    // Captions come from the price file; markup in a city's name is shown as written.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->move(left, top);

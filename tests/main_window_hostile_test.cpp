@@ -1,0 +1,239 @@
+// The window over a price file that is read by a whole session, broken, locked,
+// deleted or replaced while it runs: the file is never written, every failure
+// ends in the error box, and the window keeps taking events.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "lock_holder.h"
+#include "window_fixture.h"
+
+namespace brevanta::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QStringList Results(const TForm1& f) {
+    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
+            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
+}
+
+void ClickCity(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
+    WindowTest t;
+    const fs::path prices = t.dir.Path() / "Prices";
+    // An old time, so that a write within the same clock tick would still show.
+    fs::last_write_time(prices, fs::last_write_time(prices) - std::chrono::hours(24));
+    const std::string bytes = ReadBytes(prices);
+    const auto mtime = fs::last_write_time(prices);
+
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    for (int state = 0; state < 2; ++state) {
+        f.CState2->setCurrentIndex(state);
+        for (int row = 0; row < f.CityList2->count(); ++row)
+            ClickCity(f.CityList2, row);
+        f.CState1->setCurrentIndex(1 - state);
+        ClickCity(f.CityList1, f.CityList1->count() - 1);
+    }
+    f.TSalary->setFocus();
+    f.TSalary->selectAll();
+    QTest::keyClick(f.TSalary, Qt::Key_Backspace);  // an empty box: one error
+    QTest::keyClicks(f.TSalary, "0123456789");      // beyond 500000: the slider takes over
+    QTest::keyClick(f.TrackBar1, Qt::Key_Home);
+    QTest::keyClick(f.TrackBar1, Qt::Key_PageUp);
+    f.CState1->setCurrentIndex(0);
+    ClickCity(f.CityList1, 0);
+    QApplication::processEvents();
+
+    // Mobile's Coef 0 and Dallas's Health Care of -100 fail on the way.
+    EXPECT_EQ(t.reporter.messages,
+              (QStringList{"Floating point division by zero.", "Floating point division by zero.",
+                           "Invalid floating point operation.", "Floating point division by zero.",
+                           "'''' is not a valid integer value."}));
+    EXPECT_EQ(f.TSalary->text(), "2");
+    EXPECT_EQ(ReadBytes(prices), bytes);
+    EXPECT_EQ(fs::last_write_time(prices), mtime);
+    EXPECT_EQ(Listing(t.dir.Path()), std::vector<std::string>{"Prices"});
+}
+
+// After a good first load, something happens to the file; clicking a city then
+// shows `message`, leaves the screen as it was, and once the file is good again
+// the next click compares.
+struct Trouble {
+    const char* name;
+    std::function<void(const fs::path& prices)> cause;
+    const char* message;
+};
+
+class WindowTrouble : public ::testing::TestWithParam<Trouble> {};
+
+TEST_P(WindowTrouble, ReportsKeepsTakingEventsAndRecovers) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ASSERT_TRUE(t.reporter.messages.isEmpty());
+    const fs::path prices = t.dir.Path() / "Prices";
+    const QStringList before = Results(f);
+    const std::string goodBytes = ReadBytes(prices);
+    {
+        std::unique_ptr<LockHolder> writer;
+        if (std::string(GetParam().name) == "LockedByAnotherProcess")
+            writer = std::make_unique<LockHolder>(prices);
+        else
+            GetParam().cause(prices);
+        ClickCity(f.CityList2, 2);
+        EXPECT_EQ(t.reporter.messages, QStringList{GetParam().message});
+        EXPECT_EQ(Results(f), before);
+
+        // Typing still works while the file is bad; the slider follows.
+        f.TSalary->setFocus();
+        QTest::keyClick(f.TSalary, Qt::Key_Backspace);
+        EXPECT_EQ(f.TrackBar1->value(), 10000);
+    }
+    fs::remove(prices);
+    std::ofstream(prices, std::ios::binary) << goodBytes;
+    ClickCity(f.CityList2, 0);
+    EXPECT_EQ(t.reporter.messages.size(), 1);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
+    EXPECT_EQ(f.lSalary->text(), "10000 $");
+}
+
+void Overwrite(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowTrouble,
+    ::testing::Values(
+        Trouble{"LockedByAnotherProcess", nullptr, "database is locked."},
+        Trouble{"Deleted", [](const fs::path& p) { fs::remove(p); }, "unable to open database file."},
+        Trouble{"ZeroLength", [](const fs::path& p) { Overwrite(p, ""); }, "no such table: PData."},
+        Trouble{"Garbage", [](const fs::path& p) { Overwrite(p, std::string(5000, '\x9c')); },
+                "file is not a database."},
+        Trouble{"Truncated",
+                [](const fs::path& p) {
+                    // Enough rows for the table to span pages that the cut removes.
+                    ExecuteSql(p, "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i+1 FROM n WHERE i < 2000)"
+                                  " INSERT INTO PData SELECT i, 'Utah', 'Town ' || i, 1.0, 0,0,0,0,0 FROM n;");
+                    const std::string bytes = ReadBytes(p);
+                    Overwrite(p, bytes.substr(0, bytes.size() / 2));
+                },
+                "database disk image is malformed."},
+        Trouble{"ReplacedByAView",
+                [](const fs::path& p) {
+                    WriteDatabase(p, "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
+                                     " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
+                },
+                "Field 'Coef' not found."},
+        Trouble{"HealthCareNotANumber",
+                [](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); },
+                "''n/a'' is not a valid integer value."}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A view that never finishes answering: the window waits a bounded time (the
+// store's default answer time), reports, and works again once the file is good.
+TEST(WindowHostile, EndlessQueryIsInterrupted) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    const fs::path prices = t.dir.Path() / "Prices";
+    const std::string goodBytes = ReadBytes(prices);
+    WriteDatabase(prices, "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                          " SELECT i AS ID, 'Alabama' AS State FROM n WHERE i < 0;");
+    ClickCity(f.CityList2, 2);
+    EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});
+    fs::remove(prices);
+    std::ofstream(prices, std::ios::binary) << goodBytes;
+    ClickCity(f.CityList2, 0);
+    EXPECT_EQ(t.reporter.messages.size(), 1);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
+}
+
+// Coefficients that no sound file holds still end in a result or an error box.
+struct CoefCase {
+    const char* name;
+    const char* change;  // applied to the file before clicking Birmingham (ID 3) as target
+    const char* message;  // empty: no error
+    const char* salary;
+};
+
+class WindowCoef : public ::testing::TestWithParam<CoefCase> {};
+
+TEST_P(WindowCoef, ComparesOrReports) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ExecuteSql(t.dir.Path() / "Prices", GetParam().change);
+    ClickCity(f.CityList2, 2);
+    EXPECT_EQ(t.reporter.messages, GetParam().message[0] ? QStringList{GetParam().message} : QStringList{});
+    EXPECT_EQ(f.lSalary->text(), GetParam().salary);
+    QTest::keyClick(f.TrackBar1, Qt::Key_End);  // the window still takes events
+    EXPECT_EQ(f.TSalary->text(), "500000");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowCoef,
+    ::testing::Values(
+        CoefCase{"TargetZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $"},
+        CoefCase{"TargetNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "", "0 $"},
+        CoefCase{"TargetInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 3",
+                 "Invalid floating point operation.", "106862 $"},
+        CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1", "", "0 $"},
+        CoefCase{"BothInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
+                 "Invalid floating point operation.", "106862 $"},
+        CoefCase{"NaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3", "'NaN' is not a valid floating point value.",
+                 "106862 $"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
+    WindowTest t(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
+        " INSERT INTO PData SELECT i, 'Alabama', 'City ' || i, 1.0 + i / 1e6, 0,0,0,0,0 FROM n;"
+        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 4000, 'n'),"
+        " 2.0, 0,0,0,0,0), (100002, CAST(X'4261640AFF00C3' AS TEXT), CAST(X'4E554C00FF' AS TEXT), 1.0,0,0,0,0,0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+    ASSERT_EQ(f.CityList1->count(), 100000);
+    EXPECT_EQ(f.CityList1->item(99999)->text(), "City 100000");
+    ASSERT_EQ(f.CState2->count(), 2);
+
+    f.CState2->setCurrentIndex(1);  // the state whose name is not valid UTF-8
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+    ASSERT_EQ(f.CityList2->count(), 2);
+    EXPECT_EQ(f.CityList2->item(0)->text().size(), 4003);
+    EXPECT_EQ(f.lComparable->textFormat(), Qt::PlainText);
+    EXPECT_EQ(f.lSalary->text(), "200000 $");
+    ClickCity(f.CityList2, 1);
+    EXPECT_EQ(f.CityList2->item(1)->text(), QString::fromUtf8("NUL\0\xff", 5));
+    EXPECT_EQ(f.lSalary->text(), "100000 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace brevanta::test
