@@ -11,6 +11,7 @@ packages=(
   fonts-wine fonts-liberation2
   xvfb xauth
   desktop-file-utils appstream dpkg-dev x11-utils python3-xlib
+  clang libclang-rt-14-dev
 )
 
 missing=()
