@@ -173,6 +173,9 @@ void FillDatabase(const fs::path& file, const fs::path& schemaPath, const fs::pa
     }
     if (rows == 0) throw Failure(csvPath.string() + ": no rows");
     insert.reset();
+    // Statistics let the planner skip from one state to the next when it
+    // lists the states, instead of reading the whole index.
+    Execute(db.get(), "ANALYZE", file.string() + ": ");
     Execute(db.get(), "COMMIT", file.string() + ": ");
     if (sqlite3_close(db.release()) != SQLITE_OK) throw Failure(file.string() + ": cannot be closed");
 }

@@ -23,5 +23,9 @@ CREATE TABLE PData (
     CONSTRAINT health_care_range CHECK (typeof("Health Care") = 'integer' AND "Health Care" BETWEEN -99 AND 400)
 );
 
--- Serves the city lists' "WHERE State=..." and keeps their rows in ID order.
-CREATE INDEX PData_State ON PData (State);
+-- Serves the state list and the city lists' "WHERE State=...". Every column
+-- is in the index, so a city list is read from the index alone, in one
+-- sequential run however the rows lie in the table, and (State, ID) keeps each
+-- state's rows in ID order, the order the table itself gives.
+CREATE INDEX PData_State
+  ON PData (State, ID, City, Coef, Groceries, Housing, Utilities, Transportation, "Health Care");

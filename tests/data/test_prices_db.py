@@ -93,7 +93,7 @@ class BuiltPrices(unittest.TestCase):
     def test_city_lists_come_from_the_state_index_sorted_by_city(self):
         query = "SELECT * FROM PData WHERE State='Alabama'"
         plan = " ".join(row[-1] for row in self.db.execute("EXPLAIN QUERY PLAN " + query))
-        self.assertIn("USING INDEX PData_State", plan)
+        self.assertIn("USING COVERING INDEX PData_State", plan)
         cities = [row[2] for row in self.db.execute(query)]
         self.assertEqual(cities[:2], ["Anniston-Oxford", "Auburn-Opelika"])
         self.assertEqual(cities, sorted(cities))
