@@ -1,8 +1,13 @@
 #include "startup.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -40,6 +45,52 @@ const std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
     {"placeholderText", QPalette::PlaceholderText},
 };
 
+// The icon as carried in the resources, one picture per size. A picture is
+// decoded only when something first asks for it, not at start-up.
+class CarriedIconEngine final : public QIconEngine {
+public:
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int side : kSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return Picture(size).size(); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const QPixmap& picture = Picture(size);
+        return picture.size() == size ? picture
+                                      : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine* clone() const override { return new CarriedIconEngine(*this); }
+
+private:
+    static constexpr int kSides[] = {16, 24, 32, 48, 64, 72, 128, 256};
+
+    // The smallest carried picture at least as large as asked, else the largest.
+    const QPixmap& Picture(const QSize& size) {
+        std::size_t chosen = std::size(kSides) - 1;
+        for (std::size_t i = 0; i < std::size(kSides); ++i) {
+            if (kSides[i] >= std::max(size.width(), size.height())) {
+                chosen = i;
+                break;
+            }
+        }
+        QPixmap& picture = pictures_[chosen];
+        if (picture.isNull())
+            picture.load(QStringLiteral(":/icons/brevanta-%1.png").arg(kSides[chosen]));
+        return picture;
+    }
+
+    std::array<QPixmap, std::size(kSides)> pictures_;
+};
+
 }  // namespace
 
 bool ApplyVisualStyle(QApplication& app, const char* name) {
@@ -67,10 +118,7 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
     QApplication::setApplicationVersion(QStringLiteral(BREVANTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BREVANTA_APP_ID));
     ApplyVisualStyle(app, kVisualStyle);
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/brevanta-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new CarriedIconEngine));
 
     auto window = std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString());
     window->show();
