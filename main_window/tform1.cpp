@@ -76,6 +76,23 @@ std::string PickerText(const QComboBox* picker) {
     return stored.isValid() ? stored.toByteArray().toStdString() : picker->itemText(index).toStdString();
 }
 
+// Names longer than any real place's are cut for display, with an ellipsis:
+// laying out megabytes of text in a list or a label would freeze the window.
+// The stored bytes still identify the state, and the ID the city.
+constexpr qsizetype kLongestShownName = 256;
+
+QString ShownName(const std::string& name) {
+    const std::size_t enough = 4 * kLongestShownName + 4;  // UTF-8 bytes for that many characters and one more
+    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(std::min(name.size(), enough)));
+    if (name.size() <= enough && text.size() <= kLongestShownName)
+        return text;
+    qsizetype keep = kLongestShownName;
+    if (text.size() > keep && text[keep - 1].isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    return text + QChar(0x2026);
+}
+
 void SetCaption(QLabel* label, const std::string& text) {
     label->setText(QString::fromStdString(text));
     label->adjustSize();
@@ -122,7 +139,7 @@ void TForm1::LoadStates() {
         CState1->clear();
         CState2->clear();
         for (const std::string& state : states)
-            CState1->addItem(QString::fromStdString(state), QByteArray::fromStdString(state));
+            CState1->addItem(ShownName(state), QByteArray::fromStdString(state));
         for (int i = 0; i < CState1->count(); ++i)
             CState2->addItem(CState1->itemText(i), CState1->itemData(i));
         // Filling a list selects nothing until the code asks for it.
@@ -153,7 +170,7 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities) {
         QStringList names;
         names.reserve(static_cast<qsizetype>(entries.size()));
         for (const CityEntry& entry : entries)
-            names.append(QString::fromStdString(entry.City));
+            names.append(ShownName(entry.City));
         const int first = cities->count();
         cities->addItems(names);
         // The tags are not shown, so the view needs no change notice for them.

@@ -214,7 +214,7 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     WindowTest t(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
         " INSERT INTO PData SELECT i, 'Alabama', 'City ' || i, 1.0 + i / 1e6, 0,0,0,0,0 FROM n;"
-        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 4000, 'n'),"
+        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 10485760, 'n'),"
         " 2.0, 0,0,0,0,0), (100002, CAST(X'4261640AFF00C3' AS TEXT), CAST(X'4E554C00FF' AS TEXT), 1.0,0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
@@ -226,7 +226,9 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     f.CState2->setCurrentIndex(1);  // the state whose name is not valid UTF-8
     EXPECT_TRUE(t.reporter.messages.isEmpty());
     ASSERT_EQ(f.CityList2->count(), 2);
-    EXPECT_EQ(f.CityList2->item(0)->text().size(), 4003);
+    // A 10 MB name is shown cut, with an ellipsis, and the window stays responsive.
+    EXPECT_EQ(f.CityList2->item(0)->text(), "<b>" + QString(253, 'n') + QChar(0x2026));
+    EXPECT_TRUE(f.lComparable->text().startsWith("Comparable salary in <b>nnn"));
     EXPECT_EQ(f.lComparable->textFormat(), Qt::PlainText);
     EXPECT_EQ(f.lSalary->text(), "200000 $");
     ClickCity(f.CityList2, 1);
