@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "error.h"
 
 namespace brevanta::test {
 
@@ -27,6 +30,16 @@ void WriteDatabase(const std::filesystem::path& file, const std::string& sql);
 // Runs `sql` in the existing (or new) SQLite file at `file`, as another
 // program changing the file would.
 void ExecuteSql(const std::filesystem::path& file, const std::string& sql);
+
+// The message of the Error that `action` throws, or "<no error>".
+inline std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
 
 // The usual PData table, with the column set the program reads.
 inline constexpr const char* kPDataSchema =

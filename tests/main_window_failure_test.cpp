@@ -21,11 +21,6 @@ const QStringList kInitialResults{"Comparable salary in Auburn-Opelika, Alabama:
                                   "8% more",
                                   "4% less"};
 
-QStringList Results(const TForm1& f) {
-    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
-            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
-}
-
 TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
     WindowTest t("", "");
     t.ShowAndLoad();
@@ -38,8 +33,7 @@ TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(t.dir.Path() / "Prices"));
 
     // Each later comparison asks again and fails again, the same way.
-    QTest::mouseClick(f.CityList2->viewport(), Qt::LeftButton, {},
-                      f.CityList2->visualItemRect(f.CityList2->item(3)).center());
+    ClickCity(f.CityList2, 3);
     EXPECT_EQ(t.reporter.messages.size(), 2);
     EXPECT_EQ(t.reporter.messages.last(), "unable to open database file.");
     EXPECT_TRUE(std::filesystem::is_empty(t.dir.Path()));
@@ -72,8 +66,7 @@ TEST_P(WindowComparisonFailure, LeavesTheScreenAsItWas) {
     ASSERT_TRUE(t.reporter.messages.isEmpty());
     ExecuteSql(t.dir.Path() / "Prices", c.change);
 
-    QTest::mouseClick(f.CityList2->viewport(), Qt::LeftButton, {},
-                      f.CityList2->visualItemRect(f.CityList2->item(2)).center());
+    ClickCity(f.CityList2, 2);
     EXPECT_EQ(t.reporter.messages, QStringList{c.message});
     EXPECT_EQ(Results(f), kInitialResults);
     EXPECT_DOUBLE_EQ(f.C, c.ratioAfter);

@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QStringList Results(const TForm1& f) {
-    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
-            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
-}
-
-void ClickCity(QListWidget* list, int row) {
-    list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

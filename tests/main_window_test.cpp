@@ -27,22 +27,12 @@ QStringList Items(const QListWidget* list) {
     return items;
 }
 
-QStringList Results(const TForm1& f) {
-    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
-            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
-}
-
 int Selected(const QListWidget* list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
-// What the user does, through the same signals a real mouse and keyboard use.
-void ClickCity(QListWidget* list, int row) {
-    const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
+// What the user does, through the same signals a real keyboard uses.
 void PickState(QComboBox* picker, int index) { picker->setCurrentIndex(index); }
 
 void TypeSalary(TForm1& f, const QString& keys) {

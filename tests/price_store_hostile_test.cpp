@@ -22,20 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::ErrorOf;
 using test::kPDataSchema;
 using test::ScratchDir;
 using test::WriteDatabase;
 
 constexpr QueryLimits kShortLimits{100ms, 300ms};
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -16,18 +16,10 @@
 namespace brevanta {
 namespace {
 
+using test::ErrorOf;
 using test::kPDataSchema;
 using test::ScratchDir;
 using test::WriteDatabase;
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
 
 std::string Describe(const std::optional<CityPrices>& prices) {
     if (!prices) return "none";

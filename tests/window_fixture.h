@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
 #include <QTimer>
 #include <QString>
 #include <QStringList>
@@ -67,5 +70,19 @@ public:
     RecordingReporter reporter;
     std::unique_ptr<TForm1> form;
 };
+
+// The seven result texts, top to bottom: caption, comparable salary, and the
+// five categories in the order Groceries, Housing, Utilities, Transportation,
+// Health Care.
+inline QStringList Results(const TForm1& f) {
+    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
+            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
+}
+
+// A mouse click on a city, through the same events a real mouse sends.
+inline void ClickCity(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
 
 }  // namespace brevanta::test
