@@ -138,10 +138,19 @@ void TForm1::LoadStates() {
         const QSignalBlocker blocker2(CState2);
         CState1->clear();
         CState2->clear();
+        QStringList shown;
+        shown.reserve(static_cast<qsizetype>(states.size()));
         for (const std::string& state : states)
-            CState1->addItem(ShownName(state), QByteArray::fromStdString(state));
-        for (int i = 0; i < CState1->count(); ++i)
-            CState2->addItem(CState1->itemText(i), CState1->itemData(i));
+            shown.append(ShownName(state));
+        // The target picker gets a copy of the home picker's list. Only names
+        // that the list cannot show exactly carry their stored bytes beside.
+        for (QComboBox* picker : {CState1, CState2}) {
+            picker->addItems(shown);
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (shown[i].toStdString() != states[static_cast<std::size_t>(i)])
+                    picker->setItemData(static_cast<int>(i), QByteArray::fromStdString(states[static_cast<std::size_t>(i)]));
+            }
+        }
         // Filling a list selects nothing until the code asks for it.
         CState1->setCurrentIndex(-1);
         CState2->setCurrentIndex(-1);
