@@ -26,11 +26,11 @@ constexpr int kCityItemHeight = 19;
 
 // Tahoma comes with Wine's fonts, outside fontconfig's search path, so it is
 // loaded from there when present; otherwise the look falls back to a sans face
-// of similar metrics.
+// of similar metrics. Wine's tahomabd.ttf carries the regular outlines, so the
+// bold captions are left to Qt's emboldening of the regular face.
 void LoadTahoma() {
     static const bool loaded = [] {
-        for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
         return true;
     }();
     (void)loaded;
