@@ -24,13 +24,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                ++errors;
+                continue;
+            }
             auto& counters = results.counters[run.run_name.function_name];
             for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
             results.meanMs[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
     Results results;
+    int errors = 0;  // benchmarks that could not run: a fault, in the smoke test too
 };
 
 }  // namespace
@@ -79,5 +83,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const bool met = PrintTargets(reporter.results, datasets);
+    if (reporter.errors > 0) {
+        std::cerr << "brevanta_bench: " << reporter.errors << " benchmark(s) could not run\n";
+        return 1;
+    }
     return smoke || met ? 0 : 1;
 }

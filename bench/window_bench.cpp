@@ -75,7 +75,7 @@ void CityClick(benchmark::State& state, const Dataset* data) {
 // Picking the state with the most cities as the target state, from another.
 void StateChange(benchmark::State& state, const Dataset* data) {
     RunWindowBenchmark(state, data, [data](benchmark::State& s, TForm1& form, std::vector<double>& times) {
-        const int big = form.CState2->findData(QByteArray::fromStdString(data->biggestState));
+        const int big = form.CState2->findText(QString::fromStdString(data->biggestState));
         const int other = big == 0 ? 1 : 0;
         if (big < 0 || other >= form.CState2->count()) {
             s.SkipWithError("no other state to change from");
