@@ -65,9 +65,9 @@ void SetPickerIndex(QComboBox* picker, int index) {
     picker->setCurrentIndex(index < picker->count() ? index : -1);
 }
 
-// The picker's text as stored in the price file. Items keep the stored bytes
-// beside the displayed text, so a name that does not survive the round trip
-// through UTF-16 still finds its own rows.
+// The picker's text as stored in the price file. An item whose shown text is
+// not the stored name (bytes that are not UTF-8, a name cut for display)
+// keeps the stored bytes beside it, so the name still finds its own rows.
 std::string PickerText(const QComboBox* picker) {
     const int index = picker->currentIndex();
     if (index < 0)
