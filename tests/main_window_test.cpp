@@ -119,12 +119,12 @@ TEST(WindowSalary, BoxAndSliderStayInStep) {
     const Step steps[] = {
         {"6", "6", 6, "6 $"},
         {"0", "60", 60, "60 $"},
-        {"0000", "600000", 500000, "500000 $"},
+        {"0000", "500000", 500000, "500000 $"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
         TypeSalary(f, QString::fromLatin1(step.keys));
-        EXPECT_EQ(f.TSalary->text(), step.text == std::string("600000") ? "500000" : step.text);
+        EXPECT_EQ(f.TSalary->text(), step.text);
         EXPECT_EQ(f.TrackBar1->value(), step.slider);
         EXPECT_EQ(f.lSalary->text(), step.salary);
     }
