@@ -6,9 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBREVANTA_BUILD_TESTS=OFF -DBREVANTA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2
+cmake --preset package >/dev/null
+cmake --build --preset package
 rm -f "$build"/brevanta_*.deb
 (cd "$build" && cpack -G DEB)
 ls "$build"/brevanta_*.deb

@@ -8,8 +8,7 @@
 # the Debian packages xvfb, xauth, x11-utils and python3-xlib.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+source scripts/common.sh
 
 if [ $# -gt 0 ]; then
   deb=$(realpath "$1")
@@ -38,15 +37,10 @@ echo "== starting '$exec_line' in $path"
 
 cat >"$work/session" <<'SESSION'
 set -euo pipefail
+source "$5"
 cd "$1"
 $2 & pid=$!
-for _ in $(seq 100); do
-  xwininfo -name Brevanta >/dev/null 2>&1 && break
-  kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; exit 1; }
-  sleep 0.1
-done
-id=$(xwininfo -name Brevanta 2>/dev/null | awk '/Window id:/ {print $4}') || true
-[ -n "$id" ] || { echo "no window titled Brevanta" >&2; kill "$pid"; exit 1; }
+id=$(wait_for_window "$pid") || { kill "$pid" 2>/dev/null; exit 1; }
 class=$(xprop -id "$id" WM_CLASS)
 echo "window $id, $class"
 if [ -n "$3" ] && ! grep -q "\"$3\"" <<<"$class"; then
@@ -69,7 +63,7 @@ exit "$status"
 SESSION
 session_status=0
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/session" "$path" "$exec_line" "$wm_class" "$PWD/scripts/close_window.py" || session_status=$?
+  bash "$work/session" "$path" "$exec_line" "$wm_class" "$PWD/scripts/close_window.py" "$PWD/scripts/common.sh" || session_status=$?
 
 echo "== purging"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq brevanta

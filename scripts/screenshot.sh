@@ -12,12 +12,10 @@ inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT
 cat > "$inner" <<'INNER'
 set -euo pipefail
+source "$3"
 cd "$1"
 ./brevanta & pid=$!
-for _ in $(seq 50); do
-  xwininfo -name Brevanta >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for_window "$pid" >/dev/null
 sleep 1.5  # let the first load and the first paint land
 info=$(xwininfo -name Brevanta)
 x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
@@ -28,5 +26,5 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$app_dir" "$out"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$app_dir" "$out" "$PWD/scripts/common.sh"
 echo "saved $out"
