@@ -39,8 +39,8 @@ private:
 };
 
 // One prepared statement, finalized when it goes out of scope. Columns are
-// found by name the way the original field lookup did: letter case ignored,
-// the first of equal names wins, and only when a row asks for them.
+// found by name with letter case ignored, the first of equal names wins, and a
+// missing one fails only when a row asks for it.
 class Statement {
 public:
     Statement(Database& db, std::string_view sql);

@@ -5,9 +5,10 @@
 
 namespace brevanta {
 
-// Conversions of a field's or an edit's text form, as the run-time library of
-// the original desktop platform did them. The decimal separator comes from the
-// user's locale and is passed in so that tests can try both "." and ",".
+// Strict conversions of a field's or an edit's text form to numbers: what is
+// not exactly a number of the stated shape fails with the message the user
+// sees. The decimal separator comes from the user's locale and is passed in so
+// that tests can try both "." and ",".
 
 // A whole decimal number in the signed 32-bit range: an optional sign and one
 // or more ASCII digits, nothing else. Otherwise throws Error with
