@@ -3,8 +3,9 @@
 
     python3 data/convert.py RAW_DIR data/prices.csv
 
-RAW_DIR holds BEA's MARPP_MSA_2008_2023.csv and PARPP_PORT_2008_2023.csv and
-AHRQ's meps_ic_esi_premium_cells.json. data/SOURCES.md describes every column.
+RAW_DIR holds BEA's MARPP_MSA_2008_2024.csv and PARPP_PORT_2008_2024.csv, the
+Census Bureau's list1_2023.xlsx and AHRQ's meps_ic_esi_premium_cells.json.
+data/SOURCES.md describes every column.
 Standard library only. The output is the same bytes for the same inputs: exact
 decimal arithmetic, rows sorted by (State, City) in code-point order, UTF-8,
 "\\n" line endings.
@@ -17,13 +18,15 @@ import os
 import re
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
+import zipfile
 from decimal import Decimal, InvalidOperation
 from fractions import Fraction
 from pathlib import Path
 
-RPP_YEAR = "2023"
-MSA_FILE = "MARPP_MSA_2008_2023.csv"
-PORTION_FILE = "PARPP_PORT_2008_2023.csv"
+MSA_FILE = "MARPP_MSA_2008_2024.csv"
+PORTION_FILE = "PARPP_PORT_2008_2024.csv"
+DELINEATION_FILE = "list1_2023.xlsx"
 PREMIUM_FILE = "meps_ic_esi_premium_cells.json"
 US_FIPS = "00000"
 NONMETRO_CITY = "Nonmetropolitan areas"
@@ -68,9 +71,10 @@ STATES = {
 STATE_BY_FIPS = {fips: name for fips, name in STATES.values()}
 
 # "Chattanooga, TN-GA (Metropolitan Statistical Area) *": BEA marks areas with
-# a short history with "*".
+# a short history with "*", and writes one title without the parentheses.
 MSA_NAME = re.compile(r"^(?P<city>.+), (?P<codes>[A-Z]{2}(?:-[A-Z]{2})*)"
-                      r" \(Metropolitan Statistical Area\)(?: \*)*$")
+                      r" (?:\(Metropolitan Statistical Area\)|Metropolitan Statistical Area)(?: \*)*$")
+METRO_TYPE = "Metropolitan Statistical Area"
 
 
 class ConversionError(Exception):
@@ -78,7 +82,7 @@ class ConversionError(Exception):
 
 
 class BeaTable:
-    """One BEA regional table: the RPP_YEAR value of every (GeoFIPS, line)."""
+    """One BEA regional table: the value in its latest year column of every (GeoFIPS, line)."""
 
     def __init__(self, path):
         self.path = path
@@ -89,9 +93,13 @@ class BeaTable:
         if not rows:
             raise ConversionError(f"{path}: empty file")
         header = [h.strip() for h in rows[0]]
-        for needed in ("GeoFIPS", "GeoName", "LineCode", "Description", RPP_YEAR):
+        for needed in ("GeoFIPS", "GeoName", "LineCode", "Description"):
             if needed not in header:
                 raise ConversionError(f"{path}: no column {needed!r} in the header")
+        years = [h for h in header if re.fullmatch(r"[12][0-9]{3}", h)]
+        if not years:
+            raise ConversionError(f"{path}: no year column in the header")
+        self.year = max(years)
         col = {name: header.index(name) for name in header}
         in_footer = False
         for number, row in enumerate(rows[1:], start=2):
@@ -114,7 +122,7 @@ class BeaTable:
             if (fips, line) in self.values:
                 raise ConversionError(f"{path}:{number}: second row for {fips} line {line}")
             self.names[fips] = row[col["GeoName"]].strip()
-            self.values[(fips, line)] = (number, row[col[RPP_YEAR]].strip())
+            self.values[(fips, line)] = (number, row[col[self.year]].strip())
         if not all((US_FIPS, line) in self.values for line in LINE_DESCRIPTIONS):
             raise ConversionError(f"{path}: no complete United States ({US_FIPS}) rows")
 
@@ -130,7 +138,7 @@ class BeaTable:
         except InvalidOperation:
             value = None
         if value is None or not value.is_finite() or value < 0:
-            raise ConversionError(f"{self.path}:{number}: {RPP_YEAR} value {text!r} is not a number")
+            raise ConversionError(f"{self.path}:{number}: {self.year} value {text!r} is not a number")
         return value
 
     def all_lines(self, fips):
@@ -162,6 +170,116 @@ def parse_msa_name(name):
     return match.group("city"), codes
 
 
+def display_name(city, codes):
+    """The City of an area's rows. An area that spans states carries its title's state
+    codes in every state it is listed under, so Alabama's "Columbus (GA-AL)" is not
+    taken for an Alabama town and the area reads the same in each of its states."""
+    return city if len(codes) == 1 else f"{city} ({'-'.join(codes)})"
+
+
+SHEET = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+OFFICE_REL = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+PACKAGE_REL = "{http://schemas.openxmlformats.org/package/2006/relationships}"
+
+
+def read_first_sheet(path):
+    """The first worksheet of an .xlsx workbook: (row number, {column letters: text}) per row."""
+    try:
+        with zipfile.ZipFile(path) as book:
+            rels = ElementTree.fromstring(book.read("xl/_rels/workbook.xml.rels"))
+            targets = {rel.get("Id"): rel for rel in rels.iter(f"{PACKAGE_REL}Relationship")}
+            sheet = ElementTree.fromstring(book.read("xl/workbook.xml")).find(f"{SHEET}sheets/{SHEET}sheet")
+            part = targets[sheet.get(f"{OFFICE_REL}id")].get("Target")
+            strings = []
+            for rel in targets.values():
+                if rel.get("Type", "").endswith("/sharedStrings"):
+                    table = ElementTree.fromstring(book.read(part_name(rel.get("Target"))))
+                    # Text runs only: phonetic guides (rPh) hold a second reading of the same text.
+                    strings = ["".join(t.text or "" for t in [*item.findall(f"{SHEET}t"),
+                                                              *item.findall(f"{SHEET}r/{SHEET}t")])
+                               for item in table.iter(f"{SHEET}si")]
+            data = ElementTree.fromstring(book.read(part_name(part)))
+    except (OSError, zipfile.BadZipFile, KeyError, AttributeError, ElementTree.ParseError) as error:
+        raise ConversionError(f"{path}: not a readable .xlsx workbook ({error})")
+    rows = []
+    for row in data.iter(f"{SHEET}row"):
+        cells = {}
+        for cell in row.iter(f"{SHEET}c"):
+            column = re.match(r"[A-Z]*", cell.get("r", "")).group()
+            kind, value = cell.get("t"), cell.findtext(f"{SHEET}v")
+            if kind == "inlineStr":
+                value = "".join(t.text or "" for t in cell.iter(f"{SHEET}t"))
+            elif kind == "s" and value is not None:
+                if not value.isdigit() or int(value) >= len(strings):
+                    raise ConversionError(f"{path}: cell {cell.get('r')} names no shared string")
+                value = strings[int(value)]
+            if column and value:
+                cells[column] = value
+        rows.append((row.get("r"), cells))
+    return rows
+
+
+def part_name(target):
+    """A relationship target of the workbook as a name inside the package."""
+    return target.lstrip("/") if target.startswith("/") else "xl/" + target
+
+
+def read_delineation(path):
+    """CBSA code -> (title, set of state names) for every metropolitan statistical area
+    of the Census Bureau's List 1: one row per county, then a few note rows."""
+    rows = read_first_sheet(path)
+    starts = [i for i, (_, cells) in enumerate(rows) if cells.get("A") == "CBSA Code"]
+    if not starts:
+        raise ConversionError(f"{path}: no header row beginning with 'CBSA Code'")
+    header = {text: column for column, text in rows[starts[0]][1].items()}
+    names = ("CBSA Code", "CBSA Title", "Metropolitan/Micropolitan Statistical Area", "State Name")
+    for name in names:
+        if name not in header:
+            raise ConversionError(f"{path}: no column {name!r} in the header")
+    code_at, title_at, kind_at, state_at = (header[name] for name in names)
+    areas = {}
+    in_notes = False
+    for number, cells in rows[starts[0] + 1:]:
+        code = cells.get(code_at, "")
+        if not re.fullmatch(r"[0-9]{5}", code):
+            in_notes = True
+            continue
+        if in_notes:
+            raise ConversionError(f"{path}: row {number}: a county after the notes")
+        if cells.get(kind_at) != METRO_TYPE:
+            continue
+        title, counties_in = areas.setdefault(code, (cells.get(title_at, ""), set()))
+        if cells.get(title_at) != title or not cells.get(state_at):
+            raise ConversionError(f"{path}: row {number}: area {code} is not {title!r} in a named state")
+        counties_in.add(cells[state_at])
+    if not areas:
+        raise ConversionError(f"{path}: no metropolitan statistical area")
+    return areas
+
+
+def check_delineation(delineation, msas):
+    """Every BEA area is a metropolitan area of the list, with the same title and the same
+    states, and every listed area in the states has BEA figures."""
+    titles = {}
+    for fips in msas.areas():
+        if fips != US_FIPS and not msas.names[fips].startswith("United States"):
+            city, codes = parse_msa_name(msas.names[fips])
+            titles[fips] = (f"{city}, {'-'.join(codes)}", {STATES[code][1] for code in codes})
+    for fips, (title, states) in titles.items():
+        if fips not in delineation:
+            raise ConversionError(f"{DELINEATION_FILE} has no metropolitan area {fips} ({title!r} in BEA's file)")
+        listed_title, listed_states = delineation[fips]
+        if listed_title != title:
+            raise ConversionError(f"{DELINEATION_FILE} names area {fips} {listed_title!r}, BEA {title!r}")
+        if listed_states != states:
+            raise ConversionError(f"{title!r} has counties in {', '.join(sorted(listed_states))}"
+                                  f" by {DELINEATION_FILE}; its title names {', '.join(sorted(states))}")
+    all_states = set(STATE_BY_FIPS.values())
+    for code, (title, states) in sorted(delineation.items()):
+        if code not in titles and states <= all_states:
+            raise ConversionError(f"{msas.path}: no figures for {title!r} ({code}) of {DELINEATION_FILE}")
+
+
 def read_premiums(path):
     """State FIPS (and "US") -> AHRQ's average total single premium, private sector, 2025."""
     with open(path, encoding="utf-8") as f:
@@ -189,6 +307,9 @@ def build_rows(raw_dir):
     raw_dir = Path(raw_dir)
     msas = BeaTable(raw_dir / MSA_FILE)
     portions = BeaTable(raw_dir / PORTION_FILE)
+    if portions.year != msas.year:
+        raise ConversionError(f"{msas.path} ends with {msas.year}, {portions.path} with {portions.year}")
+    check_delineation(read_delineation(raw_dir / DELINEATION_FILE), msas)
     premiums = read_premiums(raw_dir / PREMIUM_FILE)
     health = {fips: relative_index(premiums[fips], premiums["US"]) for fips in STATE_BY_FIPS}
 
@@ -200,11 +321,11 @@ def build_rows(raw_dir):
         city, codes = parse_msa_name(name)
         lines = msas.all_lines(fips)
         if any(v == 0 for v in lines.values()):
-            raise ConversionError(f"{msas.path}: {name!r} has a zero {RPP_YEAR} value")
+            raise ConversionError(f"{msas.path}: {name!r} has a zero {msas.year} value")
         figures = [coefficient_text(lines[ALL_ITEMS]), *category_indices(msas, fips)]
         for code in codes:
             state_fips, state = STATES[code]
-            unnumbered.append((state, city, *figures, health[state_fips]))
+            unnumbered.append((state, display_name(city, codes), *figures, health[state_fips]))
 
     nonmetro_seen = set()
     for fips in portions.areas():

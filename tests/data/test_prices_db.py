@@ -4,8 +4,10 @@ CTest passes the built file in BREVANTA_PRICES_FILE and the tool in
 BREVANTA_MAKE_PRICES."""
 
 import contextlib
+import collections
 import csv
 import os
+import re
 import sqlite3
 import subprocess
 import sys
@@ -44,7 +46,7 @@ class BuiltPrices(unittest.TestCase):
             ' Utilities, Transportation, "Health Care", typeof(Groceries) || typeof(Housing)'
             ' || typeof(Utilities) || typeof(Transportation) || typeof("Health Care")'
             ' FROM PData ORDER BY ID').fetchall()
-        self.assertEqual(len(stored), 487)  # 384 metro areas, 56 more states they reach, 47 nonmetro
+        self.assertEqual(len(stored), 485)  # 387 metro areas in 438 metro-state rows, 47 nonmetro
         self.assertEqual(len(stored), len(source))
         for row, text in zip(stored, source):
             with self.subTest(id=text["ID"]):
@@ -67,16 +69,19 @@ class BuiltPrices(unittest.TestCase):
         self.assertEqual(bad, [])
 
     def test_spot_values_from_the_sources(self):
-        # Worked from the raw 2023 values, e.g. Birmingham housing 72.092 / 100.742 -> -28,
+        # Worked from the raw 2024 values, e.g. Birmingham housing 71.851 / 100.629 -> -29,
         # Alabama premium 8169 / 9025 -> -9.
         cases = [
-            ("Alabama", "Birmingham-Hoover", 0.92569, -4, -28, -8, -1, -9),
-            ("Alabama", "Nonmetropolitan areas", 0.84267, -4, -57, -8, -1, -9),
-            ("California", "San Jose-Sunnyvale-Santa Clara", 1.12867, 5, 111, 37, 4, 2),
-            ("Tennessee", "Chattanooga", 0.92794, -5, -22, -20, -2, -4),
-            ("Georgia", "Chattanooga", 0.92794, -5, -22, -20, -2, -1),
-            ("Hawaii", "Nonmetropolitan areas", 1.0386, 7, -3, 103, 2, -8),
-            ("Oklahoma", "Enid", 0.86142, -7, -42, -18, -5, -10),
+            ("Alabama", "Birmingham", 0.91644, -3, -29, -15, -3, -9),
+            ("Alabama", "Columbus (GA-AL)", 0.89296, -3, -39, -9, -2, -9),
+            ("Alabama", "Nonmetropolitan areas", 0.83231, -3, -55, -13, -3, -9),
+            ("California", "San Jose-Sunnyvale-Santa Clara", 1.10423, 6, 111, 59, 0, 2),
+            ("Connecticut", "Bridgeport-Stamford-Danbury", 1.06864, -2, 50, 49, 3, 11),
+            ("Tennessee", "Chattanooga (TN-GA)", 0.91464, -4, -24, -25, -5, -4),
+            ("Georgia", "Chattanooga (TN-GA)", 0.91464, -4, -24, -25, -5, -1),
+            ("Indiana", "Chicago-Naperville-Elgin (IL-IN)", 1.03595, 8, 11, -15, 0, -7),
+            ("Hawaii", "Nonmetropolitan areas", 1.06376, 12, 2, 107, 3, -8),
+            ("Oklahoma", "Enid", 0.84269, -6, -49, -24, -5, -10),
         ]
         for state, city, *figures in cases:
             with self.subTest(state=state, city=city):
@@ -89,6 +94,22 @@ class BuiltPrices(unittest.TestCase):
                 self.assertEqual(self.db.execute("SELECT count(*) FROM PData WHERE State = ?"
                                                  " AND City = 'Nonmetropolitan areas'",
                                                  (state,)).fetchone(), (0,))
+
+    def test_an_area_that_spans_states_is_named_alike_in_each_of_them(self):
+        rows = self.db.execute("SELECT State, City FROM PData").fetchall()
+        self.assertEqual(len(rows), len(set(rows)))
+        codes_by_state = {name: code for code, (_, name) in convert.STATES.items()}
+        states_of = collections.defaultdict(set)
+        for state, city in rows:
+            codes = re.fullmatch(r".+ \(([A-Z]{2}(?:-[A-Z]{2})+)\)", city)
+            if codes:
+                states_of[city].add(codes_by_state[state])
+                self.assertIn(codes_by_state[state], codes.group(1).split("-"), city)
+        self.assertEqual(len(states_of), 43)  # the areas that span two or more states
+        for city, states in states_of.items():
+            with self.subTest(city=city):
+                self.assertEqual(sorted(states), sorted(city[city.rindex("(") + 1:-1].split("-")))
+        self.assertEqual(states_of["Columbus (GA-AL)"], {"GA", "AL"})
 
     def test_city_lists_come_from_the_state_index_sorted_by_city(self):
         query = "SELECT * FROM PData WHERE State='Alabama'"
