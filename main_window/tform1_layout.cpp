@@ -185,14 +185,16 @@ void TForm1::CreateControls() {
     LHousing = MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502,
                           457);
     // What each figure measures, so that a person can judge it.
-    Label9->setToolTip(QStringLiteral("All goods, food among them: BEA Regional Price Parities, 2023"));
-    Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2023"));
+    Label9->setToolTip(QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"
+                                      "Varies little within a state: most pairs of its cities show 0%"));
+    Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2024"));
     Label12->setToolTip(
-        QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2023"));
-    Label11->setToolTip(QStringLiteral(
-        "Other services (medical, transport, education, recreation): BEA Regional Price Parities, 2023"));
-    Label13->setToolTip(
-        QStringLiteral("Employer health-insurance premiums (single coverage) by state: AHRQ MEPS-IC, 2025"));
+        QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2024"));
+    Label11->setToolTip(QStringLiteral("All other services, not only transport (medical, education, recreation too):\n"
+                                       "BEA Regional Price Parities, Other services, 2024\n"
+                                       "Varies little within a state: most pairs of its cities show 0%"));
+    Label13->setToolTip(QStringLiteral("Employer health-insurance premiums (single coverage): AHRQ MEPS-IC, 2025\n"
+                                       "One figure per state: two cities of one state always show 0%"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
