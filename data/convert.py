@@ -267,7 +267,8 @@ def check_delineation(delineation, msas):
             titles[fips] = (f"{city}, {'-'.join(codes)}", {STATES[code][1] for code in codes})
     for fips, (title, states) in titles.items():
         if fips not in delineation:
-            raise ConversionError(f"{DELINEATION_FILE} has no metropolitan area {fips} ({title!r} in BEA's file)")
+            raise ConversionError(f"{DELINEATION_FILE} has no metropolitan area {fips}"
+                                  f" ({title!r} in BEA's file)")
         listed_title, listed_states = delineation[fips]
         if listed_title != title:
             raise ConversionError(f"{DELINEATION_FILE} names area {fips} {listed_title!r}, BEA {title!r}")

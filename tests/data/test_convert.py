@@ -47,6 +47,7 @@ PORTIONS = [
     ("13999", "Georgia (Nonmetropolitan Portion)", ["87.019", "98.000", "60.445", "97.000", "101.000"]),
 ]
 METRO, MICRO = "Metropolitan Statistical Area", "Micropolitan Statistical Area"
+WASHINGTON = "Washington-Arlington-Alexandria, DC-VA-MD-WV"
 # The Census list: one row per county; micropolitan and Puerto Rican areas have no BEA figures.
 COUNTIES = [
     ("13820", "Birmingham, AL", METRO, "Jefferson County", "Alabama"),
@@ -59,10 +60,10 @@ COUNTIES = [
     ("21420", "Enid, OK", METRO, "Garfield County", "Oklahoma"),
     ("21460", "Enterprise, AL", MICRO, "Coffee County", "Alabama"),
     ("41980", "San Juan-Bayamón-Caguas, PR", METRO, "San Juan Municipio", "Puerto Rico"),
-    ("47900", "Washington-Arlington-Alexandria, DC-VA-MD-WV", METRO, "District of Columbia", "District of Columbia"),
-    ("47900", "Washington-Arlington-Alexandria, DC-VA-MD-WV", METRO, "Jefferson County", "West Virginia"),
-    ("47900", "Washington-Arlington-Alexandria, DC-VA-MD-WV", METRO, "Montgomery County", "Maryland"),
-    ("47900", "Washington-Arlington-Alexandria, DC-VA-MD-WV", METRO, "Arlington County", "Virginia"),
+    ("47900", WASHINGTON, METRO, "District of Columbia", "District of Columbia"),
+    ("47900", WASHINGTON, METRO, "Jefferson County", "West Virginia"),
+    ("47900", WASHINGTON, METRO, "Montgomery County", "Maryland"),
+    ("47900", WASHINGTON, METRO, "Arlington County", "Virginia"),
 ]
 # Single premiums by state FIPS; every state not named costs the U.S. average.
 PREMIUMS = {"US": 9000, "01": 8325, "47": 9045, "13": 9135, "40": 9900,
@@ -279,7 +280,7 @@ class ConvertTest(unittest.TestCase):
             "missing premium": (edited(premiums=lambda p: p.__setitem__("47", 0)),
                                 "no single premium for '47'"),
             "two areas with one name in a state": (edited(
-                msas=lambda m: m.append(("13821", "Birmingham, AL (Metropolitan Statistical Area)", ["90"] * 5)),
+                msas=lambda m: m.append(("13821", "Birmingham, AL Metropolitan Statistical Area", ["90"] * 5)),
                 counties=lambda c: c.append(("13821", "Birmingham, AL", METRO, "Blount County", "Alabama"))),
                 "two rows for 'Birmingham' in Alabama"),
             "area not in the list": (edited(counties=lambda c: c.__setitem__(slice(None), [
@@ -296,7 +297,8 @@ class ConvertTest(unittest.TestCase):
                 ("99999", "Nowhere, AL", METRO, "Nowhere County", "Alabama"))),
                 "no figures for 'Nowhere, AL' (99999) of list1_2023.xlsx"),
             "county row without a code": (edited(counties=lambda c: c.__setitem__(0, (
-                "", "Birmingham, AL", METRO, "Jefferson County", "Alabama"))), "row 5: a county after the notes"),
+                "", "Birmingham, AL", METRO, "Jefferson County", "Alabama"))),
+                "row 5: a county after the notes"),
             "latest years differ": (edited(), "ends with 2024, "),
             "list not a workbook": (edited(), "list1_2023.xlsx: not a readable .xlsx workbook"),
         }
