@@ -117,6 +117,24 @@ void TForm1::showEvent(QShowEvent* event) {
         Guarded([this] { FormShow(); });
 }
 
+void TForm1::ConnectUserEvents() {
+    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+    connect(CState1, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState1Change(); }); });
+    connect(CState2, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState2Change(); }); });
+    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
+    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
+    connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+    // A user move fires on every scroll notification, changed or not; an
+    // action that leaves the value as it was emits no valueChanged, so it is
+    // run here instead.
+    connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
+        if (TrackBar1->sliderPosition() == TrackBar1->value())
+            Guarded([this] { TrackBar1Change(); });
+    });
+    connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
+}
+
 void TForm1::FormShow() {
     LinkLabel->move((width() - LinkLabel->width()) / 2, LinkLabel->y());
     SelectItem(CityList1, 0);
@@ -202,6 +220,7 @@ void TForm1::UpdateComparison() {
     const CityPrices homePrices = pair.Home.value_or(CityPrices{});
     const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
 
+    // Not CompareCities: C must be stored before a percentage can fail.
     C = CostRatio(homePrices, targetPrices);
     std::array<std::int32_t, CategoryCount> percent{};
     for (std::size_t k = 0; k < CategoryCount; ++k)

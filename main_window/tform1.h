@@ -103,7 +103,7 @@ protected:
 
 private:
     void CreateControls();     // layout, in tform1_layout.cpp
-    void ConnectUserEvents();  // layout, in tform1_layout.cpp
+    void ConnectUserEvents();
     void StateChange(QComboBox* picker, QListWidget* cities);
 
     // Control operations with the semantics the handlers rely on.

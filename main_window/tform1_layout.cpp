@@ -1,6 +1,5 @@
 // The window's controls: their places and sizes at 96 dpi, fonts, initial
-// contents, tab order and accessible names, and the user events bound to the
-// handlers.
+// contents, tab order and accessible names.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -227,24 +226,6 @@ void TForm1::CreateControls() {
 
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void TForm1::ConnectUserEvents() {
-    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
-    connect(CState1, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState1Change(); }); });
-    connect(CState2, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState2Change(); }); });
-    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
-    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
-    connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
-    // A user move fires on every scroll notification, changed or not; an
-    // action that leaves the value as it was emits no valueChanged, so it is
-    // run here instead.
-    connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
-        if (TrackBar1->sliderPosition() == TrackBar1->value())
-            Guarded([this] { TrackBar1Change(); });
-    });
-    connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
 }
 
 }  // namespace brevanta
