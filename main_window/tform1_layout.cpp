@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "city_list_box.h"
 #include "tform1.h"
 
 namespace brevanta {
@@ -88,7 +89,7 @@ QListWidget* MakeCityList(QWidget* parent, const char* name, const QString& acce
         QStringLiteral("Dothan"),                 QStringLiteral("Florence"),
         QStringLiteral("Huntsville"),             QStringLiteral("Mobile"),
         QStringLiteral("Montogmery"),             QStringLiteral("Tuscaloosa")};
-    auto* list = new QListWidget(parent);
+    auto* list = new CityListBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setAccessibleName(accessibleName);
     list->setFont(Tahoma(16));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace brevanta {
+
+// A single-selection list whose user can move the selection but never clear
+// it: a click on empty space, a ctrl-click or ctrl+space on the selected item
+// leave it selected. Selecting from code is unaffected.
+class CityListBox final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+};
+
+}  // namespace brevanta

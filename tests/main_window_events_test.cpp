@@ -1,0 +1,123 @@
+// What the user's mouse and keyboard reach: every gesture leaves the window
+// comparing the cities it highlights, and a handler runs only when it should.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace brevanta::test {
+namespace {
+
+constexpr const char* kStale = "stale";
+
+int Selected(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.size() == 1 ? list->row(items.first()) : -static_cast<int>(items.size()) - 1;
+}
+
+// The viewport point just below the last city; Alabama's four leave room.
+QPoint BelowLastCity(const QListWidget* list) {
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    return {last.center().x(), last.bottom() + 10};
+}
+
+void Key(QListWidget* list, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    list->setFocus();
+    QTest::keyClick(list, key, modifiers);
+}
+
+void Click(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+}
+
+struct ListGesture {
+    const char* name;
+    std::function<void(QListWidget*)> act;
+    int selected;  // the row selected afterwards, Auburn-Opelika (1) before
+    bool fires;    // whether the comparison ran
+};
+void PrintTo(const ListGesture& g, std::ostream* out) { *out << g.name; }
+
+class CityListGesture : public ::testing::TestWithParam<ListGesture> {};
+
+// The target list after the first load: Anniston, Auburn-Opelika (selected),
+// Birmingham, Mobile.
+TEST_P(CityListGesture, KeepsOneCitySelectedAndComparesIt) {
+    const ListGesture& g = GetParam();
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.activateWindow();
+    ASSERT_EQ(Selected(f.CityList2), 1);
+    f.lSalary->setText(kStale);
+
+    g.act(f.CityList2);
+    EXPECT_EQ(Selected(f.CityList2), g.selected);
+    EXPECT_EQ(Selected(f.CityList1), 0);
+    if (g.fires) {
+        EXPECT_EQ(f.lComparable->text(),
+                  "Comparable salary in " + f.CityList2->item(g.selected)->text() + ", Alabama:");
+        EXPECT_NE(f.lSalary->text(), kStale);
+    } else {
+        EXPECT_EQ(f.lSalary->text(), kStale);
+    }
+    // The other list still answers, and compares the highlighted pair.
+    Click(f.CityList1, 2);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + f.CityList2->item(g.selected)->text() + ", Alabama:");
+    EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CityListGesture,
+    ::testing::Values(
+        ListGesture{"ClickBelowTheLastCity",
+                    [](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, BelowLastCity(l)); },
+                    1, false},
+        ListGesture{"DragFromEmptySpaceOntoACity",
+                    [](QListWidget* l) {
+                        QTest::mousePress(l->viewport(), Qt::LeftButton, {}, BelowLastCity(l));
+                        QTest::mouseMove(l->viewport(), l->visualItemRect(l->item(2)).center());
+                        QTest::mouseRelease(l->viewport(), Qt::LeftButton, {},
+                                            l->visualItemRect(l->item(2)).center());
+                    },
+                    2, true},
+        ListGesture{"ClickTheSelectedCity", [](QListWidget* l) { Click(l, 1); }, 1, false},
+        ListGesture{"CtrlClickTheSelectedCity", [](QListWidget* l) { Click(l, 1, Qt::ControlModifier); }, 1, false},
+        ListGesture{"CtrlClickAnotherCity", [](QListWidget* l) { Click(l, 3, Qt::ControlModifier); }, 3, true},
+        ListGesture{"ShiftClickAnotherCity", [](QListWidget* l) { Click(l, 0, Qt::ShiftModifier); }, 0, true},
+        ListGesture{"CtrlSpace", [](QListWidget* l) { Key(l, Qt::Key_Space, Qt::ControlModifier); }, 1, false},
+        ListGesture{"CtrlSpaceTwice",
+                    [](QListWidget* l) {
+                        Key(l, Qt::Key_Space, Qt::ControlModifier);
+                        Key(l, Qt::Key_Space, Qt::ControlModifier);
+                    },
+                    1, false},
+        ListGesture{"Space", [](QListWidget* l) { Key(l, Qt::Key_Space); }, 1, false},
+        ListGesture{"CtrlDownThenCtrlSpace",
+                    [](QListWidget* l) {
+                        Key(l, Qt::Key_Down, Qt::ControlModifier);
+                        Key(l, Qt::Key_Space, Qt::ControlModifier);
+                    },
+                    2, true},
+        ListGesture{"UpAtTheTop",
+                    [](QListWidget* l) {
+                        Key(l, Qt::Key_Up);
+                        Key(l, Qt::Key_Up);
+                    },
+                    0, true},
+        ListGesture{"End", [](QListWidget* l) { Key(l, Qt::Key_End); }, 3, true},
+        ListGesture{"CtrlA", [](QListWidget* l) { Key(l, Qt::Key_A, Qt::ControlModifier); }, 1, false},
+        ListGesture{"TypeALetter", [](QListWidget* l) { Key(l, Qt::Key_M); }, 3, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace brevanta::test
