@@ -84,9 +84,13 @@ void StateChange(benchmark::State& state, const Dataset* data) {
         for (auto _ : s) {
             s.PauseTiming();
             form.CState2->setCurrentIndex(other);
+            emit form.CState2->activated(other);
             QApplication::processEvents();
             s.ResumeTiming();
-            times.push_back(TimeEvent(s, [&] { form.CState2->setCurrentIndex(big); }));
+            times.push_back(TimeEvent(s, [&] {
+                form.CState2->setCurrentIndex(big);
+                emit form.CState2->activated(big);  // what the popup does on a pick
+            }));
         }
         s.counters["cities"] = form.CityList2->count();
     });

@@ -119,8 +119,9 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::ConnectUserEvents() {
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
-    connect(CState1, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState1Change(); }); });
-    connect(CState2, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CState2Change(); }); });
+    // A pick, even of the state already shown; never a change made by code.
+    connect(CState1, &QComboBox::activated, this, [this] { Guarded([this] { CState1Change(); }); });
+    connect(CState2, &QComboBox::activated, this, [this] { Guarded([this] { CState2Change(); }); });
     connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
     connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
     connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });

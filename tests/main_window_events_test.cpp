@@ -119,5 +119,79 @@ INSTANTIATE_TEST_SUITE_P(
         ListGesture{"TypeALetter", [](QListWidget* l) { Key(l, Qt::Key_M); }, 3, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+struct PickerGesture {
+    const char* name;
+    std::function<void(QComboBox*)> act;
+};
+void PrintTo(const PickerGesture& g, std::ostream* out) { *out << g.name; }
+
+void OpenPopup(QComboBox* picker) {
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_F4);
+}
+
+// The shown state again: Alabama, with Texas below it.
+class RepickShownState : public ::testing::TestWithParam<PickerGesture> {};
+
+TEST_P(RepickShownState, RefillsSelectsTheFirstCityAndCompares) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.activateWindow();
+    f.lSalary->setText(kStale);
+
+    GetParam().act(f.CState2);
+    EXPECT_EQ(f.CState2->currentText(), "Alabama");
+    EXPECT_EQ(Selected(f.CityList2), 0);
+    EXPECT_EQ(Results(f).mid(0, 2), (QStringList{"Comparable salary in Anniston, Alabama:", "100000 $"}));
+    EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RepickShownState,
+    ::testing::Values(
+        PickerGesture{"PopupClick",
+                      [](QComboBox* p) {
+                          OpenPopup(p);
+                          QAbstractItemView* view = p->view();
+                          const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+                          QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                      }},
+        PickerGesture{"PopupEnter",
+                      [](QComboBox* p) {
+                          OpenPopup(p);
+                          QTest::keyClick(p->view(), Qt::Key_Return);
+                      }},
+        PickerGesture{"DownThenUp",
+                      [](QComboBox* p) {
+                          p->setFocus();
+                          QTest::keyClick(p, Qt::Key_Down);
+                          QTest::keyClick(p, Qt::Key_Up);
+                      }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StatePicker, ChangesFromCodeFireNothing) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.lSalary->setText(kStale);
+    f.CState2->setCurrentIndex(1);
+    f.CState1->setCurrentIndex(1);
+    EXPECT_EQ(f.CityList2->item(0)->text(), "Anniston");
+    EXPECT_EQ(f.lSalary->text(), kStale);
+}
+
+TEST(StatePicker, PlaceholderAfterAFailedLoadReportsAgain) {
+    WindowTest t("", "");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.activateWindow();
+    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
+    OpenPopup(f.CState1);
+    QTest::keyClick(f.CState1->view(), Qt::Key_Return);
+    EXPECT_EQ(t.reporter.messages, (QStringList{2, "unable to open database file."}));
+    EXPECT_EQ(f.CityList1->count(), 0);
+}
+
 }  // namespace
 }  // namespace brevanta::test

@@ -44,10 +44,10 @@ TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
     t.ShowAndLoad();
     TForm1& f = *t.form;
     for (int state = 0; state < 2; ++state) {
-        f.CState2->setCurrentIndex(state);
+        PickState(f.CState2, state);
         for (int row = 0; row < f.CityList2->count(); ++row)
             ClickCity(f.CityList2, row);
-        f.CState1->setCurrentIndex(1 - state);
+        PickState(f.CState1, 1 - state);
         ClickCity(f.CityList1, f.CityList1->count() - 1);
     }
     f.TSalary->setFocus();
@@ -56,7 +56,7 @@ TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
     QTest::keyClicks(f.TSalary, "0123456789");      // beyond 500000: the slider takes over
     QTest::keyClick(f.TrackBar1, Qt::Key_Home);
     QTest::keyClick(f.TrackBar1, Qt::Key_PageUp);
-    f.CState1->setCurrentIndex(0);
+    PickState(f.CState1, 0);
     ClickCity(f.CityList1, 0);
     QApplication::processEvents();
 
@@ -213,7 +213,7 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     EXPECT_EQ(f.CityList1->item(99999)->text(), "City 100000");
     ASSERT_EQ(f.CState2->count(), 2);
 
-    f.CState2->setCurrentIndex(1);  // the state whose name is not valid UTF-8
+    PickState(f.CState2, 1);  // the state whose name is not valid UTF-8
     EXPECT_TRUE(t.reporter.messages.isEmpty());
     ASSERT_EQ(f.CityList2->count(), 2);
     // A 10 MB name is shown cut, with an ellipsis, and the window stays responsive.

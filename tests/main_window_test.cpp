@@ -33,8 +33,6 @@ int Selected(const QListWidget* list) {
 }
 
 // What the user does, through the same signals a real keyboard uses.
-void PickState(QComboBox* picker, int index) { picker->setCurrentIndex(index); }
-
 void TypeSalary(TForm1& f, const QString& keys) {
     f.TSalary->setFocus();
     QTest::keyClicks(f.TSalary, keys);

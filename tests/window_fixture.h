@@ -85,4 +85,10 @@ inline void ClickCity(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
+// A pick in a state picker, as its popup makes one: the index, then the pick.
+inline void PickState(QComboBox* picker, int index) {
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+}
+
 }  // namespace brevanta::test
