@@ -62,7 +62,7 @@ void Compare(benchmark::State& state, const Dataset* data) {
                 CompareCities(pair.Home.value_or(CityPrices{}), pair.Target.value_or(CityPrices{}));
             std::string texts = ComparableCaption("City", "State");
             texts += result.Ratio > 0 ? SalaryText(ComparableSalary(100000, result.Ratio), ".") : ZeroSalaryText();
-            for (std::int32_t percent : result.Percent) texts += PercentText(percent);
+            for (std::int64_t percent : result.Percent) texts += PercentText(percent);
             benchmark::DoNotOptimize(texts);
         }
     });

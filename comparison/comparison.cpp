@@ -23,8 +23,6 @@ long double Divide(long double dividend, long double divisor) {
     return dividend / divisor;
 }
 
-std::int32_t Wrap32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
-
 // The callers write any sign themselves, so INT32_MIN and INT64_MIN need no
 // special case.
 std::uint64_t Magnitude(std::int64_t value) {
@@ -42,14 +40,14 @@ double CostRatio(const CityPrices& home, const CityPrices& target) {
         Divide(static_cast<long double>(target.Coef), static_cast<long double>(home.Coef)));
 }
 
-std::int32_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex) {
-    const std::int32_t n = Wrap32((static_cast<std::uint32_t>(targetIndex) + 100u) * 100u);
-    const std::int32_t m = Wrap32(static_cast<std::uint32_t>(homeIndex) + 100u);
+std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex) {
+    // In 64 bits nothing wraps: |n| < 2^38 and |m| < 2^32, so |n / m - 100|
+    // stays far inside the 64-bit range and n is exact in extended precision.
+    const std::int64_t n = (std::int64_t{targetIndex} + 100) * 100;
+    const std::int64_t m = std::int64_t{homeIndex} + 100;
     if (m == 0) throw Error(n == 0 ? kInvalidOperation : kDivisionByZero);
-    // |n / m| is at most 2^31, so the rounded value always fits in 64 bits.
-    const long double q = static_cast<long double>(n) / m - 100.0L;
-    const auto whole = static_cast<std::int64_t>(std::nearbyintl(q));
-    return Wrap32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(whole)));
+    const long double q = static_cast<long double>(n) / static_cast<long double>(m) - 100.0L;
+    return static_cast<std::int64_t>(std::nearbyintl(q));
 }
 
 std::int64_t ComparableSalary(std::int32_t salary, double ratio) {
@@ -68,7 +66,7 @@ ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target)
     return result;
 }
 
-std::string PercentText(std::int32_t percent) {
+std::string PercentText(std::int64_t percent) {
     if (percent > 0) return std::to_string(Magnitude(percent)) + "% more";
     if (percent < 0) return std::to_string(Magnitude(percent)) + "% less";
     return "0%";

@@ -11,7 +11,7 @@ namespace brevanta {
 
 struct ComparisonResult {
     double Ratio = 0.0;                                  // target Coef / home Coef
-    std::array<std::int32_t, CategoryCount> Percent{};  // indexed by Category
+    std::array<std::int64_t, CategoryCount> Percent{};  // indexed by Category
 };
 
 // All arithmetic is done in x87 extended precision; whole numbers are rounded
@@ -19,11 +19,12 @@ struct ComparisonResult {
 // "Floating point division by zero" and "Invalid floating point operation".
 
 double CostRatio(const CityPrices& home, const CityPrices& target);
-std::int32_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex);
+// The true rounded percentage, also where it leaves the 32-bit range.
+std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex);
 std::int64_t ComparableSalary(std::int32_t salary, double ratio);  // only for ratio > 0
 ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target);
 
-std::string PercentText(std::int32_t percent);
+std::string PercentText(std::int64_t percent);
 std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator);
 std::string ZeroSalaryText();
 std::string ComparableCaption(std::string_view city, std::string_view state);

@@ -223,7 +223,7 @@ void TForm1::UpdateComparison() {
 
     // Not CompareCities: C must be stored before a percentage can fail.
     C = CostRatio(homePrices, targetPrices);
-    std::array<std::int32_t, CategoryCount> percent{};
+    std::array<std::int64_t, CategoryCount> percent{};
     for (std::size_t k = 0; k < CategoryCount; ++k)
         percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
 

@@ -32,9 +32,10 @@ CityPrices City(double coef, std::array<std::int32_t, CategoryCount> index = {})
     return CityPrices{coef, index};
 }
 
-TEST(CategoryPercent, RoundsHalfToEvenAndWraps) {
+TEST(CategoryPercent, RoundsHalfToEvenWithoutWrapping) {
     struct Case {
-        std::int32_t home, target, expected;
+        std::int32_t home, target;
+        std::int64_t expected;
     };
     const Case cases[] = {
         {3, 8, 5},      // 10800 / 103 - 100 = 4.854...
@@ -51,15 +52,19 @@ TEST(CategoryPercent, RoundsHalfToEvenAndWraps) {
         {100, 103, 2},   // 1.5
         {100, 105, 2},   // 2.5
         {100, 107, 4},   // 3.5
-        // (2^31 + 99) * 100 = 50 * 2^32 + 9900, so n wraps to 9900; m is
-        // -2147483548 (no wrap) or, for h = INT32_MAX, wraps to -2147483549.
-        {kMin32, kMax32, -100},
-        {kMax32, kMax32, -100},
-        // n = 21474837 * 100 = 2147483700 wraps to -2147483596; / 100 - 100.
-        {0, 21474737, -21474936},
-        // n = -2147483600 (no wrap), m = 1: -2147483700 keeps only its low
-        // 32 bits, -2147483700 + 2^32.
-        {-99, -21474936, 2147483596},
+        // n = (t + 100) * 100 leaves 32 bits; against home 0 the percentage is t.
+        {0, 30000000, 30000000},
+        {0, 21474737, 21474737},
+        {kMax32, kMax32, 0},
+        // n = 214748374700 over m = -2147483548: -100.0000047 - 100.
+        {kMin32, kMax32, -200},
+        // m = h + 100 leaves 32 bits: 2147483600 / 2147483747 - 100 = -99.00000007.
+        {kMax32, 21474736, -99},
+        // The percentage itself leaves 32 bits (m = 1 or -1).
+        {-99, -21474936, -2147483700},
+        {-99, kMax32, 214748374600},
+        {-99, kMin32, -214748354900},
+        {-101, kMax32, -214748374800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h=" << c.home << " t=" << c.target);
@@ -76,7 +81,7 @@ TEST(CategoryPercent, ZeroDenominatorFails) {
         {-100, 5, kDivisionByZero},
         {-100, kMin32, kDivisionByZero},
         {-100, -100, kInvalid},
-        {-100, 1073741724, kInvalid},  // t + 100 = 2^30, so n wraps to 0
+        {-100, 1073741724, kDivisionByZero},  // n = 2^30 * 100, not 0: it does not wrap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h=" << c.home << " t=" << c.target);
@@ -178,12 +183,12 @@ TEST(CompareCities, RatioThenCategoriesInOrder) {
     const CityPrices same = City(0.93, {-4, 12, 0, 3, -7});
     const ComparisonResult self = CompareCities(same, same);
     EXPECT_EQ(self.Ratio, 1.0);
-    EXPECT_EQ(self.Percent, (std::array<std::int32_t, CategoryCount>{}));
+    EXPECT_EQ(self.Percent, (std::array<std::int64_t, CategoryCount>{}));
 
     const ComparisonResult r =
         CompareCities(City(1.0, {3, 8, 100, 100, 100}), City(1.06862, {8, 3, 5, 105, 95}));
     EXPECT_EQ(r.Ratio, 1.06862);
-    EXPECT_EQ(r.Percent, (std::array<std::int32_t, CategoryCount>{5, -5, -48, 2, -2}));
+    EXPECT_EQ(r.Percent, (std::array<std::int64_t, CategoryCount>{5, -5, -48, 2, -2}));
 }
 
 TEST(CompareCities, FirstErrorWins) {
@@ -205,7 +210,7 @@ TEST(CompareCities, FirstErrorWins) {
 
 TEST(ResultTexts, Percent) {
     struct Case {
-        std::int32_t percent;
+        std::int64_t percent;
         const char* text;
     };
     const Case cases[] = {
@@ -213,6 +218,9 @@ TEST(ResultTexts, Percent) {
         {1, "1% more"},   {-48, "48% less"},
         {kMax32, "2147483647% more"},
         {kMin32, "2147483648% less"},
+        {214748374600, "214748374600% more"},
+        {-214748374800, "214748374800% less"},
+        {std::numeric_limits<std::int64_t>::min(), "9223372036854775808% less"},
     };
     for (const Case& c : cases) EXPECT_EQ(PercentText(c.percent), c.text) << c.percent;
 }

@@ -98,6 +98,18 @@ TEST(WindowChoices, ClickingCitiesComparesThem) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
+TEST(WindowChoices, ExtremeIndicesShowTheTruePercentage) {
+    // Against home 0 the percentage is the target's index; against -99 it is
+    // (t + 100) * 100 - 100, beyond 32 bits.
+    WindowTest t("INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1.0, 0, -99, 0, 0, 0),"
+                 " (2, 'Ohio', 'Canton', 1.0, 30000000, 2147483647, 0, 0, 0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
+    EXPECT_EQ(f.LGroceries->text(), "30000000% more");
+    EXPECT_EQ(f.LHousing->text(), "214748374600% more");
+}
+
 TEST(WindowSalary, BoxAndSliderStayInStep) {
     WindowTest t;
     t.ShowAndLoad();

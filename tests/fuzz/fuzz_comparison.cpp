@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in >> separator >> city >> state;
     try {
         const brevanta::ComparisonResult result = brevanta::CompareCities(home, target);
-        for (const std::int32_t p : result.Percent) {
+        for (const std::int64_t p : result.Percent) {
             const std::string text = brevanta::PercentText(p);
             if (text.empty() || text.front() == '-') std::abort();
         }
