@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -38,8 +39,9 @@ std::int32_t ReadId(Statement& rows) {
 CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
     CityPrices prices;
     const int coef = rows.Field("Coef");
-    // A real number has no locale-dependent text form worth going through.
-    if (rows.Type(coef) == SQLITE_FLOAT) {
+    // A finite real number has no locale-dependent text form worth going
+    // through; an infinite one fails on its text form ("Inf") as text would.
+    if (rows.Type(coef) == SQLITE_FLOAT && std::isfinite(rows.Double(coef))) {
         prices.Coef = rows.Double(coef);
     } else {
         prices.Coef = static_cast<double>(StrToFloat(rows.Text(coef), decimalSeparator));

@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "''6%'' is not a valid integer value.", 1.06862},
         ComparisonFailure{"HomeCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 1",
                           "Floating point division by zero.", 1.06862},
+        // An infinite real is read through its text form, like the same text stored.
+        ComparisonFailure{"TargetCoefInfinite", "UPDATE PData SET Coef = 1e999 WHERE ID = 3",
+                          "'Inf' is not a valid floating point value.", 1.06862},
+        ComparisonFailure{"HomeZeroTargetInfinite", "UPDATE PData SET Coef = 0 WHERE ID = 1;"
+                          " UPDATE PData SET Coef = -1e999 WHERE ID = 3",
+                          "'-Inf' is not a valid floating point value.", 1.06862},
         ComparisonFailure{"BothCoefZero", "UPDATE PData SET Coef = 0 WHERE ID IN (1, 3)",
                           "Invalid floating point operation.", 1.06862},
         // The ratio is formed and kept; the category that cannot be is not shown.

@@ -241,7 +241,8 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
                   " (4,'S','D','1,05',1,2,3,4,5), (5,'S','E',1.0,NULL,2,3,4,5),"
                   " (6,'S','F',1.0,'5.0',2,3,4,5), (7,'S','G',1.0,1,2,3,4,3000000000),"
                   " (8,'S','H',NULL,1,2,3,4,5), (9,'S','I',1.0,'-7','+8',3,4,' 5'),"
-                  " (10,'S','J','-2.5e-1','-7','+8',3,4,'0005');");
+                  " (10,'S','J','-2.5e-1','-7','+8',3,4,'0005'), (11,'S','K',1e999,1,2,3,4,5),"
+                  " (12,'S','L',-1e999,1,2,3,4,5);");
     const struct {
         std::int32_t id;
         const char* separator;
@@ -262,6 +263,9 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
         {8, ".", std::nullopt, "'' is not a valid floating point value"},
         {9, ".", std::nullopt, "'' 5'' is not a valid integer value"},
         {10, ".", -0.25, ""},
+        // A real that is not finite is read through its text form, which fails.
+        {11, ".", std::nullopt, "'Inf' is not a valid floating point value"},
+        {12, ",", std::nullopt, "'-Inf' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.id) + " under '" + c.separator + "'");
