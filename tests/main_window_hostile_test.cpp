@@ -191,11 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CoefCase{"TargetZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $"},
         CoefCase{"TargetNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "", "0 $"},
+        // An infinite real fails on its text form, as the same text stored would.
         CoefCase{"TargetInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 3",
-                 "Invalid floating point operation.", "106862 $"},
-        CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1", "", "0 $"},
+                 "'Inf' is not a valid floating point value.", "106862 $"},
+        CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1",
+                 "'Inf' is not a valid floating point value.", "106862 $"},
         CoefCase{"BothInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
-                 "Invalid floating point operation.", "106862 $"},
+                 "'-Inf' is not a valid floating point value.", "106862 $"},
         CoefCase{"NaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3", "'NaN' is not a valid floating point value.",
                  "106862 $"}),
     [](const auto& param) { return std::string(param.param.name); });
