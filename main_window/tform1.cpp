@@ -133,6 +133,8 @@ void TForm1::ConnectUserEvents() {
         if (TrackBar1->sliderPosition() == TrackBar1->value())
             Guarded([this] { TrackBar1Change(); });
     });
+    // The end of a press on the handle is a notification too, moved or not.
+    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { Guarded([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
 }
 
