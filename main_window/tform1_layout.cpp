@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "city_list_box.h"
+#include "maker_link.h"
 #include "tform1.h"
 
 namespace brevanta {
@@ -201,14 +202,11 @@ void TForm1::CreateControls() {
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 522, kClientWidth, 29);
 
-    LinkLabel = new QLabel(this);
+    LinkLabel = new MakerLink(this);
     LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
     LinkLabel->setAccessibleName(QStringLiteral("Maker's web site"));
     LinkLabel->setText(QStringLiteral("<a href=\"https://%1\">%1</a>").arg(MakerAddress()));
-    LinkLabel->setTextFormat(Qt::RichText);
     LinkLabel->setOpenExternalLinks(false);
-    LinkLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    LinkLabel->setFocusPolicy(Qt::TabFocus);
     LinkLabel->setAlignment(Qt::AlignCenter);
     LinkLabel->setGeometry(304, 529, 153, 20);
     LinkLabel->raise();

@@ -2,6 +2,7 @@
 // comparing the cities it highlights, and a handler runs only when it should.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,5 +194,65 @@ TEST(StatePicker, PlaceholderAfterAFailedLoadReportsAgain) {
     EXPECT_EQ(f.CityList1->count(), 0);
 }
 
+// Pressing and releasing the slider's handle without moving it is a user
+// move: the box is rewritten from the slider's position.
+TEST(SalarySlider, PressAndReleaseOnTheHandleRewritesTheBox) {
+    struct Peek : QSlider {
+        using QSlider::initStyleOption;
+    };
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.TSalary->setCursorPosition(0);
+    f.TSalary->setFocus();
+    QTest::keyClicks(f.TSalary, "0");
+    ASSERT_EQ(f.TSalary->text(), "0100000");
+
+    QStyleOptionSlider option;
+    (f.TrackBar1->*(&Peek::initStyleOption))(&option);
+    const QPoint handle =
+        f.TrackBar1->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, f.TrackBar1).center();
+    QTest::mouseClick(f.TrackBar1, Qt::LeftButton, {}, handle);
+    EXPECT_EQ(f.TrackBar1->value(), 100000);
+    EXPECT_EQ(f.TSalary->text(), "100000");
+    EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
+}
+
+class UrlCounter : public QObject {
+    Q_OBJECT
+public:
+    int opened = 0;
+public slots:
+    void Open(const QUrl&) { ++opened; }
+};
+
+// The link is one Tab stop, from the salary box to the first control, and
+// Enter or Space on it opens the address.
+TEST(MakerLink, OneTabStopOpenedByEnterOrSpace) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    f.activateWindow();
+    f.TSalary->setFocus();
+    QTest::keyClick(f.TSalary, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.LinkLabel);
+    QTest::keyClick(f.LinkLabel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.CityList1);
+    QTest::keyClick(f.CityList1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), f.LinkLabel);
+    QTest::keyClick(f.LinkLabel, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), f.TSalary);
+
+    UrlCounter counter;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &counter, "Open");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
+        QTest::keyClick(f.LinkLabel, key);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(counter.opened, 3);
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
 }  // namespace
 }  // namespace brevanta::test
+
+#include "main_window_events_test.moc"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLabel>
+
+namespace brevanta {
+
+// A hyperlink label that is one Tab stop: the keyboard focuses the label as a
+// whole, shows the focus around it, and Enter or Space activates its link, as
+// a mouse click on the link does.
+class MakerLink final : public QLabel {
+public:
+    explicit MakerLink(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace brevanta
