@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
@@ -93,6 +95,14 @@ QString ShownName(const std::string& name) {
     return text + QChar(0x2026);
 }
 
+// The top level is a plain widget, which screen readers would announce as a
+// nameless filler; it is the program's window, named by its title.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 void SetCaption(QLabel* label, const std::string& text) {
     label->setText(QString::fromStdString(text));
     label->adjustSize();
@@ -103,6 +113,8 @@ void SetCaption(QLabel* label, const std::string& text) {
 TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent)
     : QWidget(parent), reporter_(reporter), decimalSeparator_(decimalSeparator),
       Store(std::move(decimalSeparator)) {
+    static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
+    (void)accessibleWindow;
     CreateControls();
     ConnectUserEvents();
 }

@@ -1,8 +1,11 @@
 // What the user's mouse and keyboard reach: every gesture leaves the window
 // comparing the cities it highlights, and a handler runs only when it should.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "error.h"
 #include "window_fixture.h"
 
 namespace brevanta::test {
@@ -250,6 +254,35 @@ TEST(MakerLink, OneTabStopOpenedByEnterOrSpace) {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(counter.opened, 3);
     EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+// What a screen reader is told: the window is a window named by its title,
+// and the error box an alert that carries its message.
+TEST(Accessibility, WindowAndErrorBox) {
+    WindowTest t;
+    t.form->show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(t.form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Brevanta");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(t.form->Panel1)->parent(), window);
+
+    MessageBoxReporter reporter;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, value;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
+        role = alert->role();
+        name = alert->text(QAccessible::Name);
+        value = alert->text(QAccessible::Value);
+        box->button(QMessageBox::Ok)->click();
+    });
+    reporter.Report(Error("no such table: PData"));
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_EQ(name, "Brevanta");
+    EXPECT_EQ(value, "no such table: PData.");
 }
 
 }  // namespace
