@@ -231,8 +231,8 @@ public slots:
 };
 
 // The link is one Tab stop, from the salary box to the first control, and
-// Enter or Space on it opens the address.
-TEST(MakerLink, OneTabStopOpenedByEnterOrSpace) {
+// Enter or Space on it opens the address, as a click does.
+TEST(MakerLink, OneTabStopOpenedByEnterSpaceOrClick) {
     WindowTest t;
     t.ShowAndLoad();
     TForm1& f = *t.form;
@@ -240,19 +240,22 @@ TEST(MakerLink, OneTabStopOpenedByEnterOrSpace) {
     f.TSalary->setFocus();
     QTest::keyClick(f.TSalary, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), f.LinkLabel);
+
+    UrlCounter counter;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &counter, "Open");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(counter.opened, 3);
+    QTest::mouseClick(f.LinkLabel, Qt::LeftButton, {}, f.LinkLabel->rect().center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(counter.opened, 4);
+
     QTest::keyClick(f.LinkLabel, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.CityList1);
     QTest::keyClick(f.CityList1, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.LinkLabel);
     QTest::keyClick(f.LinkLabel, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.TSalary);
-
-    UrlCounter counter;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &counter, "Open");
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
-        QTest::keyClick(f.LinkLabel, key);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(counter.opened, 3);
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
