@@ -138,14 +138,14 @@ void TForm1::ConnectUserEvents() {
     connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
     connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
-    // A user move fires on every scroll notification, changed or not; an
-    // action that leaves the value as it was emits no valueChanged, so it is
-    // run here instead.
+    // A user move fires on every scroll notification, changed or not. An
+    // action that leaves the value as it was emits no valueChanged, and a
+    // press on the handle released where it began emits no action at all, so
+    // both are run here as well.
     connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
         if (TrackBar1->sliderPosition() == TrackBar1->value())
             Guarded([this] { TrackBar1Change(); });
     });
-    // The end of a press on the handle is a notification too, moved or not.
     connect(TrackBar1, &QSlider::sliderReleased, this, [this] { Guarded([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
 }
