@@ -52,15 +52,16 @@ struct ListGesture {
 };
 void PrintTo(const ListGesture& g, std::ostream* out) { *out << g.name; }
 
-class CityListGesture : public ::testing::TestWithParam<ListGesture> {};
+using StatePicker = LoadedWindow;
+using SalarySlider = LoadedWindow;
+using MakerLink = LoadedWindow;
+
+class CityListGesture : public LoadedWindow, public ::testing::WithParamInterface<ListGesture> {};
 
 // The target list after the first load: Anniston, Auburn-Opelika (selected),
 // Birmingham, Mobile.
 TEST_P(CityListGesture, KeepsOneCitySelectedAndComparesIt) {
     const ListGesture& g = GetParam();
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     f.activateWindow();
     ASSERT_EQ(Selected(f.CityList2), 1);
     f.lSalary->setText(kStale);
@@ -136,12 +137,9 @@ void OpenPopup(QComboBox* picker) {
 }
 
 // The shown state again: Alabama, with Texas below it.
-class RepickShownState : public ::testing::TestWithParam<PickerGesture> {};
+class RepickShownState : public LoadedWindow, public ::testing::WithParamInterface<PickerGesture> {};
 
 TEST_P(RepickShownState, RefillsSelectsTheFirstCityAndCompares) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     f.activateWindow();
     f.lSalary->setText(kStale);
 
@@ -175,10 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(StatePicker, ChangesFromCodeFireNothing) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(StatePicker, ChangesFromCodeFireNothing) {
     f.lSalary->setText(kStale);
     f.CState2->setCurrentIndex(1);
     f.CState1->setCurrentIndex(1);
@@ -186,7 +181,7 @@ TEST(StatePicker, ChangesFromCodeFireNothing) {
     EXPECT_EQ(f.lSalary->text(), kStale);
 }
 
-TEST(StatePicker, PlaceholderAfterAFailedLoadReportsAgain) {
+TEST(WindowWithoutPrices, PlaceholderAfterAFailedLoadReportsAgain) {
     WindowTest t("", "");
     t.ShowAndLoad();
     TForm1& f = *t.form;
@@ -200,13 +195,10 @@ TEST(StatePicker, PlaceholderAfterAFailedLoadReportsAgain) {
 
 // Pressing and releasing the slider's handle without moving it is a user
 // move: the box is rewritten from the slider's position.
-TEST(SalarySlider, PressAndReleaseOnTheHandleRewritesTheBox) {
+TEST_F(SalarySlider, PressAndReleaseOnTheHandleRewritesTheBox) {
     struct Peek : QSlider {
         using QSlider::initStyleOption;
     };
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     f.TSalary->setCursorPosition(0);
     f.TSalary->setFocus();
     QTest::keyClicks(f.TSalary, "0");
@@ -232,10 +224,7 @@ public slots:
 
 // The link is one Tab stop, from the salary box to the first control, and
 // Enter or Space on it opens the address, as a click does.
-TEST(MakerLink, OneTabStopOpenedByEnterSpaceOrClick) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(MakerLink, OneTabStopOpenedByEnterSpaceOrClick) {
     f.activateWindow();
     f.TSalary->setFocus();
     QTest::keyClick(f.TSalary, Qt::Key_Tab);

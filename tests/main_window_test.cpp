@@ -43,10 +43,11 @@ void EraseSalary(TForm1& f) {
     QTest::keyClick(f.TSalary, Qt::Key_Backspace);
 }
 
-TEST(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+using WindowLoad = LoadedWindow;
+using WindowChoices = LoadedWindow;
+using WindowSalary = LoadedWindow;
+
+TEST_F(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
 
     EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
     EXPECT_EQ(Items(f.CState1), (QStringList{"Alabama", "Texas"}));
@@ -65,10 +66,7 @@ TEST(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
     EXPECT_FALSE(f.Timer->isActive());
 }
 
-TEST(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
     ClickCity(f.CityList1, 2);  // Birmingham at home
     PickState(f.CState2, 1);    // Texas
 
@@ -82,10 +80,7 @@ TEST(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
                                        "8% less", "5% more", "5% less"}));
 }
 
-TEST(WindowChoices, ClickingCitiesComparesThem) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowChoices, ClickingCitiesComparesThem) {
 
     ClickCity(f.CityList2, 0);  // the same city on both sides
     EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Anniston, Alabama:", "100000 $", "0%", "0%", "0%", "0%",
@@ -98,7 +93,7 @@ TEST(WindowChoices, ClickingCitiesComparesThem) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST(WindowChoices, ExtremeIndicesShowTheTruePercentage) {
+TEST(WindowFigures, ExtremeIndicesShowTheTruePercentage) {
     // Against home 0 the percentage is the target's index; against -99 it is
     // (t + 100) * 100 - 100, beyond 32 bits.
     WindowTest t("INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1.0, 0, -99, 0, 0, 0),"
@@ -110,10 +105,7 @@ TEST(WindowChoices, ExtremeIndicesShowTheTruePercentage) {
     EXPECT_EQ(f.LHousing->text(), "214748374600% more");
 }
 
-TEST(WindowSalary, BoxAndSliderStayInStep) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowSalary, BoxAndSliderStayInStep) {
     ClickCity(f.CityList2, 0);  // ratio 1: the comparable salary is the salary
     EraseSalary(f);
     t.reporter.messages.clear();
@@ -149,10 +141,7 @@ TEST(WindowSalary, BoxAndSliderStayInStep) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST(WindowSalary, LeadingZerosVanishWhenTheSliderMoves) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowSalary, LeadingZerosVanishWhenTheSliderMoves) {
     f.TSalary->setCursorPosition(0);
     TypeSalary(f, "0");  // 0100000: the same value, the slider does not move
     EXPECT_EQ(f.TSalary->text(), "0100000");
@@ -163,10 +152,7 @@ TEST(WindowSalary, LeadingZerosVanishWhenTheSliderMoves) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST(WindowSalary, EmptyBoxReportsAndLeavesSlider) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowSalary, EmptyBoxReportsAndLeavesSlider) {
     EraseSalary(f);
     EXPECT_EQ(t.reporter.messages, QStringList{"'''' is not a valid integer value."});
     EXPECT_EQ(f.TrackBar1->value(), 100000);
@@ -181,19 +167,13 @@ TEST(WindowSalary, EmptyBoxReportsAndLeavesSlider) {
     EXPECT_EQ(f.lSalary->x(), f.lComparable->x() + f.lComparable->width() + 10);
 }
 
-TEST(WindowSalary, SalaryBeyond32BitsIsRejected) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowSalary, SalaryBeyond32BitsIsRejected) {
     TypeSalary(f, "00000");  // 1000000 moves the slider to 500000; four more zeros
     EXPECT_EQ(t.reporter.messages, QStringList{"''5000000000'' is not a valid integer value."});
     EXPECT_EQ(f.TrackBar1->value(), 500000);
 }
 
-TEST(WindowSalary, SliderToZero) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowSalary, SliderToZero) {
     f.TrackBar1->setFocus();
     QTest::keyClick(f.TrackBar1, Qt::Key_Home);
     EXPECT_EQ(f.TrackBar1->value(), 0);
@@ -207,7 +187,7 @@ TEST(WindowSalary, SliderToZero) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST(WindowSalary, SliderBeforeAnyRatioOnlyWritesTheBox) {
+TEST(WindowWithoutPrices, SliderBeforeAnyRatioOnlyWritesTheBox) {
     WindowTest t("", "");  // no "Prices": the first load fails
     t.ShowAndLoad();
     TForm1& f = *t.form;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,16 @@ public:
     ScratchDir dir;
     RecordingReporter reporter;
     std::unique_ptr<TForm1> form;
+};
+
+// The window over the sample rows after its first load, for suites whose
+// tests all start there: `t` owns it, `f` is the form.
+class LoadedWindow : public ::testing::Test {
+protected:
+    LoadedWindow() { t.ShowAndLoad(); }
+
+    WindowTest t;
+    TForm1& f = *t.form;
 };
 
 // The seven result texts, top to bottom: caption, comparable salary, and the
