@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "price_store.h"
+#include "city_prices.h"
 
 namespace brevanta {
 

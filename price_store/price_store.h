@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace brevanta {
+#include "city_prices.h"
 
-enum Category : std::size_t { Groceries, Housing, Utilities, Transportation, HealthCare };
-inline constexpr std::size_t CategoryCount = 5;
+namespace brevanta {
 
 // The column names of PData, in the order of the Category enumeration.
 inline constexpr std::array<const char*, CategoryCount> CategoryColumns{
@@ -20,11 +19,6 @@ inline constexpr std::array<const char*, CategoryCount> CategoryColumns{
 struct CityEntry {
     std::string City;  // UTF-8, the bytes as stored
     std::int32_t ID = 0;
-};
-
-struct CityPrices {
-    double Coef = 0.0;
-    std::array<std::int32_t, CategoryCount> Index{};  // indexed by Category
 };
 
 struct CityPair {

@@ -7,26 +7,18 @@
 #include <limits>
 #include <string>
 
-#include "error.h"
+#include "fixture.h"
 
 namespace brevanta {
 namespace {
+
+using test::ErrorOf;
 
 constexpr const char* kDivisionByZero = "Floating point division by zero";
 constexpr const char* kInvalid = "Invalid floating point operation";
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-template <class F>
-std::string ErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 CityPrices City(double coef, std::array<std::int32_t, CategoryCount> index = {}) {
     return CityPrices{coef, index};

@@ -55,14 +55,12 @@ struct ComparisonFailure {
     const char* message;
     double ratioAfter;
 };
+void PrintTo(const ComparisonFailure& c, std::ostream* out) { *out << c.name; }
 
-class WindowComparisonFailure : public ::testing::TestWithParam<ComparisonFailure> {};
+class WindowComparisonFailure : public LoadedWindow, public ::testing::WithParamInterface<ComparisonFailure> {};
 
 TEST_P(WindowComparisonFailure, LeavesTheScreenAsItWas) {
     const ComparisonFailure& c = GetParam();
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     ASSERT_TRUE(t.reporter.messages.isEmpty());
     ExecuteSql(t.dir.Path() / "Prices", c.change);
 
