@@ -71,7 +71,7 @@ public:
     QIconEngine* clone() const override { return new CarriedIconEngine(*this); }
 
 private:
-    static constexpr int kSides[] = {16, 24, 32, 48, 64, 72, 128, 256};
+    static constexpr int kSides[] = {BREVANTA_ICON_SIZES};
 
     // The smallest carried picture at least as large as asked, else the largest.
     const QPixmap& Picture(const QSize& size) {
