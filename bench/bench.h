@@ -26,9 +26,11 @@ void RegisterStoreBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 void RegisterStartUpBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 
-// The start-up measured in a fresh process: `what` is "floor" or "window";
-// prints "<milliseconds> <peak resident KiB>" and returns the exit status.
-int RunStartUpChild(const std::string& what, int argc, char** argv);
+// The largest generated price file's label.
+inline constexpr const char* kLargest = "10^6";
+
+// The Qt platforms start-up is measured on: offscreen, and xcb when a display is set.
+std::vector<std::string> StartUpPlatforms();
 
 // Each benchmark's counters by name, and its mean time per iteration in ms.
 struct Results {

@@ -40,9 +40,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strncmp(argv[1], "--startup-child=", 16) == 0)
-        return RunStartUpChild(argv[1] + 16, argc, argv);
-
     bool smoke = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) {

@@ -1,57 +1,33 @@
-// Start-up, each measured in a fresh process of this program: the floor (a
-// bare window of the window's size that starts and quits) and the program's
-// start-up up to its first comparison on screen. Every iteration runs one of
-// each, so that the ratio compares runs made under the same load.
+// Start-up as whole processes, from exec to the first comparison painted, on
+// the offscreen platform and, when a display is set, under X: the program
+// against floor (c), the same content in plain Qt, and floor (b), one label.
+// Every iteration runs all three, in an order that rotates, so that each
+// ratio compares runs made under the same load.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
+#include <array>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "bench.h"
-#include "error_reporter.h"
-#include "startup.h"
-#include "tform1.h"
 
 extern char** environ;
 
 namespace brevanta::bench {
 namespace {
 
-// The process's own peak resident set. ru_maxrss would also count what the
-// parent had resident when it forked this process.
-double PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6));
-    return 0;
-}
-
-class FailingReporter final : public ErrorReporter {
-public:
-    void Report(const std::exception& error) override {
-        std::fprintf(stderr, "error box: %s\n", ErrorBoxText(error).toStdString().c_str());
-        failed = true;
-    }
-    bool failed = false;
-};
-
 struct Sample {
-    double ms = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
     double peakKiB = 0;
 };
 
-// Runs this program in a child mode and reads the figures it prints.
-Sample RunChild(const std::string& what, const Dataset* data) {
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args{self, "--startup-child=" + what};
-    if (data) args.push_back(data->dir.string());
+// Runs the launcher on the probe and reads the figures it prints.
+Sample Launch(const std::string& platform, const Dataset& data, std::vector<std::string> probeArgs) {
+    std::vector<std::string> args{BREVANTA_LAUNCH, data.dir.string(), platform, BREVANTA_STARTUP_PROBE};
+    args.insert(args.end(), probeArgs.begin(), probeArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -63,7 +39,7 @@ Sample RunChild(const std::string& what, const Dataset* data) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string text;
@@ -71,70 +47,85 @@ Sample RunChild(const std::string& what, const Dataset* data) {
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
     int status = 0;
+    const std::string what = platform + " " + probeArgs.front();
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("start-up child '" + what + "' failed");
-    Sample sample;
-    if (std::sscanf(text.c_str(), "%lf %lf", &sample.ms, &sample.peakKiB) != 2)
-        throw std::runtime_error("start-up child '" + what + "' printed: " + text);
-    return sample;
+        throw std::runtime_error("start-up probe '" + what + "' failed");
+    Sample s;
+    if (std::sscanf(text.c_str(), "%lf %lf %lf", &s.wallMs, &s.cpuMs, &s.peakKiB) != 3)
+        throw std::runtime_error("start-up probe '" + what + "' printed: " + text);
+    return s;
 }
 
-void StartUpCase(benchmark::State& state, const Dataset* data) {
-    std::vector<double> ms, peak, floorMs, floorPeak;
+struct Case {
+    std::string platform;
+    const Dataset* data;
+};
+
+void StartUpCase(benchmark::State& state, const Case& c) {
+    enum { kWindow, kContent, kLabel };
+    std::array<std::vector<Sample>, 3> samples;
+    std::vector<double> cpuVsContent, wallVsContent, cpuVsLabel, wallVsLabel;
     try {
+        const std::string content = (c.data->dir / ("startup-content-" + c.platform + ".txt")).string();
+        Launch(c.platform, *c.data, {"dump", content});
+        const std::array<std::vector<std::string>, 3> args{
+            std::vector<std::string>{"window"}, {"content-floor", content}, {"label-floor"}};
+        int turn = 0;
         for (auto _ : state) {
-            const Sample floor = RunChild("floor", nullptr);
-            const Sample sample = data ? RunChild("window", data) : floor;
-            state.SetIterationTime(sample.ms / 1000);
-            ms.push_back(sample.ms);
-            peak.push_back(sample.peakKiB / 1024);
-            floorMs.push_back(floor.ms);
-            floorPeak.push_back(floor.peakKiB / 1024);
+            std::array<Sample, 3> run;
+            for (int i = 0; i < 3; ++i) {
+                const int which = (turn + i) % 3;
+                run[which] = Launch(c.platform, *c.data, args[which]);
+            }
+            ++turn;
+            state.SetIterationTime(run[kWindow].wallMs / 1000);
+            for (int i = 0; i < 3; ++i) samples[i].push_back(run[i]);
+            cpuVsContent.push_back(run[kWindow].cpuMs / run[kContent].cpuMs);
+            wallVsContent.push_back(run[kWindow].wallMs / run[kContent].wallMs);
+            cpuVsLabel.push_back(run[kWindow].cpuMs / run[kLabel].cpuMs);
+            wallVsLabel.push_back(run[kWindow].wallMs / run[kLabel].wallMs);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["median_ms"] = Median(ms);
-    state.counters["peak_MiB"] = Median(peak);
-    if (data) {
-        state.counters["floor_ms"] = Median(floorMs);
-        state.counters["floor_peak_MiB"] = Median(floorPeak);
-        state.counters["ratio"] = Median(ms) / Median(floorMs);
+    const char* prefixes[] = {"", "c_", "b_"};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<double> wall, cpu, peak;
+        for (const Sample& s : samples[i]) {
+            wall.push_back(s.wallMs);
+            cpu.push_back(s.cpuMs);
+            peak.push_back(s.peakKiB / 1024);
+        }
+        state.counters[std::string(prefixes[i]) + "wall_ms"] = Median(wall);
+        state.counters[std::string(prefixes[i]) + "cpu_ms"] = Median(cpu);
+        state.counters[std::string(prefixes[i]) + "peak_MiB"] = Median(peak);
     }
+    state.counters["cpu_vs_c"] = Median(cpuVsContent);
+    state.counters["wall_vs_c"] = Median(wallVsContent);
+    state.counters["cpu_vs_b"] = Median(cpuVsLabel);
+    state.counters["wall_vs_b"] = Median(wallVsLabel);
 }
 
 }  // namespace
 
-int RunStartUpChild(const std::string& what, int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (what == "window" && (argc < 3 || ::chdir(argv[2]) != 0)) return 2;
-    const auto start = Clock::now();
-    QApplication app(argc, argv);
-    FailingReporter reporter;
-    std::unique_ptr<QWidget> window;
-    if (what == "floor") {
-        window = std::make_unique<QWidget>();
-        window->setFixedSize(693, 551);
-        window->show();
-    } else {
-        auto form = StartUp(app, reporter);
-        while (form->Timer->isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        window = std::move(form);
-    }
-    while (!window->windowHandle()->isExposed()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
-    const double ms = Milliseconds(Clock::now() - start);
-    std::printf("%.3f %.0f\n", ms, PeakResidentKiB());
-    return reporter.failed ? 1 : 0;
+std::vector<std::string> StartUpPlatforms() {
+    std::vector<std::string> platforms{"offscreen"};
+    if (const char* display = std::getenv("DISPLAY"); display && *display) platforms.push_back("xcb");
+    return platforms;
 }
 
 void RegisterStartUpBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
-    auto* floor = benchmark::RegisterBenchmark("startup/floor", StartUpCase, nullptr);
-    floor->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(smoke ? 1 : 15);
-    for (const Dataset& data : datasets) {
-        auto* bench = benchmark::RegisterBenchmark(("startup/" + data.label).c_str(), StartUpCase, &data);
-        bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(smoke ? 1 : 15);
+    static std::vector<Case> cases;
+    for (const std::string& platform : StartUpPlatforms())
+        for (const Dataset& data : datasets)
+            if (smoke || data.label == "shipped" || data.label == kLargest) cases.push_back({platform, &data});
+    for (const Case& c : cases) {
+        const int iterations = smoke ? 1 : c.data->label == "shipped" ? 21 : 9;
+        benchmark::RegisterBenchmark(("startup/" + c.platform + "/" + c.data->label).c_str(), StartUpCase, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
     }
 }
 

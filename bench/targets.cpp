@@ -35,29 +35,38 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
                     met ? (*met ? "pass" : "FAIL") : "-");
     };
 
-    auto startUp = [&](const std::string& label, std::optional<double> limit) {
-        const std::string bench = "startup/" + label;
-        const auto ms = Counter(results, bench, "median_ms");
-        const auto floor = Counter(results, bench, "floor_ms");
-        const auto ratio = Counter(results, bench, "ratio");
-        if (!ms || !floor || !ratio) {
-            if (limit) row("start-up to first comparison", label, "not measured", "", "", "", std::nullopt);
-            return;
+    auto startUp = [&](const std::string& platform, const std::string& label, double cpuLimit, double wallLimit) {
+        const std::string bench = "startup/" + platform + "/" + label;
+        const std::string where = label + ", " + platform;
+        for (const auto& [kind, limit] : {std::pair{std::string("cpu"), cpuLimit}, std::pair{std::string("wall"), wallLimit}}) {
+            const auto ms = Counter(results, bench, kind + "_ms");
+            const auto floor = Counter(results, bench, "c_" + kind + "_ms");
+            const auto ratio = Counter(results, bench, kind + "_vs_c");
+            const std::string measure = "start-up to first comparison, " + kind + " time, vs floor (c)";
+            if (!ms || !floor || !ratio) {
+                row(measure, where, "not measured", "", "", "", std::nullopt);
+                continue;
+            }
+            row(measure, where, Format("%.1f ms", *ms), Format("%.1f ms", *floor), Format("%.2f x", *ratio),
+                Format("<= %.2f x", limit), *ratio <= limit);
+            const auto labelFloor = Counter(results, bench, "b_" + kind + "_ms");
+            const auto labelRatio = Counter(results, bench, kind + "_vs_b");
+            if (labelFloor && labelRatio)
+                row("start-up to first comparison, " + kind + " time, vs floor (b)", where, Format("%.1f ms", *ms),
+                    Format("%.1f ms", *labelFloor), Format("%.2f x", *labelRatio), "", std::nullopt);
         }
-        row("start-up to first comparison", label, Format("%.1f ms", *ms), Format("%.1f ms", *floor),
-            Format("%.2f x", *ratio), limit ? Format("<= %.2f x", *limit) : "",
-            limit ? std::optional<bool>(*ratio <= *limit) : std::nullopt);
     };
-    auto memory = [&](const std::string& label, double allowanceMiB) {
-        const std::string bench = "startup/" + label;
+    auto memory = [&](const std::string& platform, const std::string& label, double allowanceMiB) {
+        const std::string bench = "startup/" + platform + "/" + label;
         const auto peak = Counter(results, bench, "peak_MiB");
-        const auto floor = Counter(results, bench, "floor_peak_MiB");
+        const auto floor = Counter(results, bench, "c_peak_MiB");
+        const std::string where = label + ", " + platform;
         if (!peak || !floor) {
-            row("peak resident memory at start-up", label, "not measured", "", "", "", std::nullopt);
+            row("peak resident memory at start-up, vs floor (c)", where, "not measured", "", "", "", std::nullopt);
             return;
         }
-        row("peak resident memory at start-up", label, Format("%.1f MiB", *peak), Format("%.1f MiB", *floor),
-            Format("%+.1f MiB", *peak - *floor), Format("<= floor + %.0f MiB", allowanceMiB),
+        row("peak resident memory at start-up, vs floor (c)", where, Format("%.1f MiB", *peak),
+            Format("%.1f MiB", *floor), Format("%+.1f MiB", *peak - *floor), Format("<= floor + %.0f MiB", allowanceMiB),
             *peak - *floor <= allowanceMiB);
     };
     auto event = [&](const std::string& measure, const std::string& bench, const std::string& label,
@@ -67,26 +76,27 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
             if (limitMs) row(measure, label, "not measured", "", "", "", std::nullopt);
             return;
         }
-        row(measure, label, Format("%.3f ms", *ms), "", "", limitMs ? Format("<= %.0f ms", *limitMs) : "",
+        row(measure, label, Format("%.3f ms", *ms), "", "", limitMs ? Format("<= %.1f ms", *limitMs) : "",
             limitMs ? std::optional<bool>(*ms <= *limitMs) : std::nullopt);
     };
 
-    const std::string largest = "10^6";
-    for (const Dataset& data : datasets) {
-        std::optional<double> limit;
-        if (data.label == "shipped") limit = 1.25;
-        if (data.label == largest) limit = 1.6;
-        startUp(data.label, limit);
+    const std::string largest = kLargest;
+    for (const std::string& platform : StartUpPlatforms()) {
+        startUp(platform, "shipped", 1.10, 1.12);
+        memory(platform, "shipped", 2);
     }
-    if (const auto floorMs = Counter(results, "startup/floor", "median_ms"))
-        row("bare window start-up (the floor)", "-", Format("%.1f ms", *floorMs), "", "", "", std::nullopt);
-    event("city click (UpdateComparison)", "window/CityClick", largest, 1.0);
-    const auto cities = Counter(results, "window/StateChange/" + largest, "cities");
-    event("state change filling " + (cities ? Format("%.0f", *cities) : std::string("20000")) + " cities",
-          "window/StateChange", largest, 50.0);
-    event("slider drag, 100 steps", "window/SliderDrag", largest, std::nullopt);
-    memory("shipped", 8);
-    memory(largest, 64);
+    for (const std::string& platform : StartUpPlatforms()) startUp(platform, largest, 1.25, 1.25);
+    bool largestMeasured = false;
+    for (const Dataset& data : datasets) largestMeasured = largestMeasured || data.label == largest;
+    event("city click (UpdateComparison)", "window/CityClick", "shipped", 0.4);
+    event("state change", "window/StateChange", "shipped", 1.2);
+    if (largestMeasured) {
+        event("city click (UpdateComparison)", "window/CityClick", largest, 0.5);
+        const auto cities = Counter(results, "window/StateChange/" + largest, "cities");
+        event("state change filling " + (cities ? Format("%.0f", *cities) : std::string("20000")) + " cities",
+              "window/StateChange", largest, 15.0);
+        event("slider drag, 100 steps", "window/SliderDrag", largest, std::nullopt);
+    }
     return allMet;
 }
 

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   python3
   fonts-wine fonts-liberation2
-  xvfb xauth
+  xvfb xauth dbus
   desktop-file-utils appstream dpkg-dev file x11-utils python3-xlib
   clang libclang-rt-14-dev
 )
