@@ -2,6 +2,7 @@
 // contents, tab order and accessible names.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
@@ -102,11 +103,28 @@ QListWidget* MakeCityList(QWidget* parent, const char* name, const QString& acce
     return list;
 }
 
+// A selectable label lays its text out as a rich-text document at every
+// change; a result label becomes selectable only when the pointer first
+// reaches it, so start-up and the comparisons lay out plain text.
+class SelectableOnHover final : public QObject {
+public:
+    explicit SelectableOnHover(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Enter) {
+            static_cast<QLabel*>(watched)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 QLabel* MakeResult(QWidget* parent, const char* name, const QString& text, const QString& description, int left,
                    int top) {
     QLabel* label = MakeLabel(parent, name, text, Tahoma(16), left, top);
     label->setAccessibleDescription(description);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new SelectableOnHover(label);
     return label;
 }
 

@@ -120,6 +120,31 @@ TEST(WindowKeyboard, TabOrderAndAccessibleNames) {
         EXPECT_FALSE(caption->toolTip().isEmpty());
 }
 
+// Result texts are selected with a real drag, also after the comparison
+// rewrote them.
+TEST(WindowMouse, ResultTextsSelectableByDragging) {
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    for (QLabel* result :
+         {f.lComparable, f.lSalary, f.LGroceries, f.LHousing, f.LUtilities, f.LTransportation, f.LHealthcare}) {
+        SCOPED_TRACE(result->objectName().toStdString());
+        const int middle = result->height() / 2;
+        QTest::mouseMove(result, {1, middle});
+        QTest::mousePress(result, Qt::LeftButton, {}, {1, middle});
+        QTest::mouseMove(result, {result->width() - 1, middle});
+        QTest::mouseRelease(result, Qt::LeftButton, {}, {result->width() - 1, middle});
+        EXPECT_EQ(result->selectedText(), result->text());
+    }
+    ClickCity(f.CityList2, 2);
+    QTest::mouseMove(f.LGroceries, {1, 5});
+    QTest::mousePress(f.LGroceries, Qt::LeftButton, {}, {1, 5});
+    QTest::mouseMove(f.LGroceries, {f.LGroceries->width() - 1, 5});
+    QTest::mouseRelease(f.LGroceries, Qt::LeftButton, {}, {f.LGroceries->width() - 1, 5});
+    EXPECT_EQ(f.LGroceries->selectedText(), f.LGroceries->text());
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
 TEST(WindowKeyboard, StatesAndCitiesFromTheKeyboard) {
     WindowTest t;
     t.ShowAndLoad();
