@@ -1,11 +1,18 @@
 // Draws the program's icon at every size it carries, so the pictures are made
-// by the build rather than committed. Usage: make_icons <output folder>
+// by the build rather than committed. Usage: make_icons <output folder> <side>...
+//
+// Each size is written twice: brevanta-<side>.png for the icon theme, and
+// brevanta-<side>.argb, the pixels as QImage::Format_ARGB32_Premultiplied
+// holds them, which the program embeds so that showing its window decodes
+// nothing.
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -49,14 +56,19 @@ QImage DrawIcon(int size) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons <output folder>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: make_icons <output folder> <side>...\n");
         return 2;
     }
-    for (int size : {16, 24, 32, 48, 64, 72, 128, 256}) {
-        const QString file = QStringLiteral("%1/brevanta-%2.png").arg(QString::fromLocal8Bit(argv[1])).arg(size);
-        if (!DrawIcon(size).save(file)) {
-            std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(file));
+    for (int i = 2; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        const QString stem = QStringLiteral("%1/brevanta-%2").arg(QString::fromLocal8Bit(argv[1])).arg(size);
+        const QImage icon = DrawIcon(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QFile raw(stem + QStringLiteral(".argb"));
+        const auto bytes = static_cast<qint64>(icon.sizeInBytes());
+        if (size <= 0 || !icon.save(stem + QStringLiteral(".png")) || !raw.open(QIODevice::WriteOnly) ||
+            raw.write(reinterpret_cast<const char*>(icon.constBits()), bytes) != bytes) {
+            std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(stem));
             return 1;
         }
     }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -45,8 +47,9 @@ const std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
     {"placeholderText", QPalette::PlaceholderText},
 };
 
-// The icon as carried in the resources, one picture per size. A picture is
-// decoded only when something first asks for it, not at start-up.
+// The icon as carried in the resources, one picture per size, as raw pixels:
+// an X11 window takes every size as it is created, so there is nothing to
+// decode. A picture is read only when something first asks for it.
 class CarriedIconEngine final : public QIconEngine {
 public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
@@ -83,8 +86,14 @@ private:
             }
         }
         QPixmap& picture = pictures_[chosen];
-        if (picture.isNull())
-            picture.load(QStringLiteral(":/icons/brevanta-%1.png").arg(kSides[chosen]));
+        if (picture.isNull()) {
+            const int side = kSides[chosen];
+            // Stored uncompressed: the bytes are the resource's own, not a copy.
+            const QByteArray pixels = QResource(QStringLiteral(":/icons/brevanta-%1.argb").arg(side)).uncompressedData();
+            if (pixels.size() == qsizetype(side) * side * 4)
+                picture = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels.constData()), side, side,
+                                                    side * 4, QImage::Format_ARGB32_Premultiplied));
+        }
         return picture;
     }
 
