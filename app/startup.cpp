@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "carried_style.h"
 #include "tform1.h"
 
 namespace brevanta {
@@ -108,7 +109,11 @@ bool ApplyVisualStyle(QApplication& app, const char* name) {
     if (!colours.isObject() || sheet.isEmpty())
         return false;
 
-    app.setStyle(QStyleFactory::create(colours[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))));
+    auto* style = new CarriedStyle(
+        QStyleFactory::create(colours[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))),
+        colours[QStringLiteral("widgets")].toObject(), QString::fromUtf8(sheet));
+    style->setObjectName(QString::fromUtf8(name));
+    app.setStyle(style);
     QPalette palette = app.style()->standardPalette();
     const QJsonObject roles = colours[QStringLiteral("palette")].toObject();
     for (const auto& [key, role] : kPaletteRoles) {
@@ -117,7 +122,6 @@ bool ApplyVisualStyle(QApplication& app, const char* name) {
             palette.setColor(role, QColor(value));
     }
     app.setPalette(palette);
-    app.setStyleSheet(QString::fromUtf8(sheet));
     return true;
 }
 

@@ -1,6 +1,12 @@
 // The program's start-up: title, version, visual style, icon, the shown window.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QFrame>
 #include <QPalette>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -22,7 +28,7 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     EXPECT_EQ(QApplication::applicationVersion(), "1.0.0.0");
     EXPECT_EQ(window->windowTitle(), "Brevanta");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(app.styleSheet().isEmpty());
+    EXPECT_EQ(QApplication::style()->objectName(), "Amethyst Kamri");
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor("#7a4bb5"));
 
     const QIcon icon = QApplication::windowIcon();
@@ -42,6 +48,36 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     // A style the program does not carry changes nothing.
     EXPECT_FALSE(ApplyVisualStyle(app, "No Such Style"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor("#7a4bb5"));
+}
+
+// The style's own parts, as painted: panels with their edges, caption
+// colours, the framed edit and lists, and a framed tool tip.
+TEST(StartUp, StyleColoursEdgesAndFrames) {
+    ScratchDir dir;
+    WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
+    RecordingReporter reporter;
+    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter);
+    const QImage panel = window->Panel1->grab().toImage();
+    EXPECT_EQ(panel.pixelColor(5, 5), QColor("#f3edf9"));
+    EXPECT_EQ(panel.pixelColor(5, panel.height() - 1), QColor("#d6c6ea"));
+    const QImage status = window->StatusBar1->grab().toImage();
+    EXPECT_EQ(status.pixelColor(5, 0), QColor("#c9b5e2"));
+    EXPECT_EQ(status.pixelColor(5, 5), QColor("#e3d6f2"));
+    for (QLabel* caption : {window->Label1, window->Label2, window->lSalary})
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor("#4b257f"));
+    EXPECT_EQ(window->Label3->palette().color(QPalette::WindowText), QColor("#2a1a3e"));
+    const QImage edit = window->TSalary->grab().toImage();
+    EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), QColor("#b9a3d6"));
+
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), window->Label9->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(window->Label9, &hover);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    const QImage tipImage = tip->grab().toImage();
+    EXPECT_EQ(tipImage.pixelColor(0, tipImage.height() / 2), QColor("#b9a3d6"));
+    EXPECT_EQ(static_cast<QLabel*>(tip)->margin(), 5);  // 1 + the frame's 1 + padding 3
 }
 
 }  // namespace
