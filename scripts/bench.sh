@@ -11,4 +11,5 @@ scripts/setup.sh
 cmake --preset default -DBREVANTA_BUILD_BENCH=ON >/dev/null
 cmake --build --preset default --target brevanta_bench
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- build/default/bench/brevanta_bench "$@"
+# -noreset: the server stays as it is between probes (none is connected in between).
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" dbus-run-session -- build/default/bench/brevanta_bench "$@"
