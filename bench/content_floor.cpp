@@ -68,14 +68,15 @@ void Picker(QWidget* parent, const Content& content, int left, int top) {
     picker->setCurrentIndex(0);
 }
 
-void Cities(QWidget* parent, const Content& content, const char* key, int left, int top, int height) {
+void Cities(QWidget* parent, const Content& content, const char* key, const char* rowKey, int left, int top,
+            int height) {
     auto* list = new QListWidget(parent);
     list->setFont(Font("Tahoma", 16));
     list->setGeometry(left, top, 250, height);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedHeightDelegate(list));
     list->addItems(content.value(QString::fromLatin1(key)));
-    list->setCurrentRow(First(content, QStringLiteral("row") + QChar(key[4])).toInt());
+    list->setCurrentRow(First(content, QString::fromLatin1(rowKey)).toInt());
 }
 
 }  // namespace
@@ -105,12 +106,12 @@ std::unique_ptr<QWidget> MakeContentFloor(const QString& contentFile) {
     Label(panel1, c, "Label3", Font("Tahoma", 16), 18, 56);
     Label(panel1, c, "Label4", Font("Tahoma", 16), 18, 98);
     Picker(panel1, c, 65, 52);
-    Cities(panel1, c, "city1", 65, 97, 168);
+    Cities(panel1, c, "city1", "row1", 65, 97, 168);
     Label(panel1, c, "Label2", Font("Tahoma", 19, true), 338, 16);
     Label(panel1, c, "Label5", Font("Tahoma", 16), 338, 55);
     Label(panel1, c, "Label6", Font("Tahoma", 16), 338, 98);
     Picker(panel1, c, 388, 52);
-    Cities(panel1, c, "city2", 388, 98, 167);
+    Cities(panel1, c, "city2", "row2", 388, 98, 167);
 
     auto* panel2 = new QFrame(window.get());
     panel2->setGeometry(0, 292, 693, 77);
