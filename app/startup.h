@@ -9,7 +9,6 @@ namespace brevanta {
 class ErrorReporter;
 class TForm1;
 
-inline constexpr const char* kApplicationTitle = "Brevanta";
 inline constexpr const char* kVisualStyle = "Amethyst Kamri";
 
 // Applies a visual style carried in the program's resources, by its name.

@@ -17,15 +17,8 @@
 #include "error.h"
 #include "value_text.h"
 
-#ifndef BREVANTA_MAKER_ADDRESS
-#define BREVANTA_MAKER_ADDRESS "www.brevanta.example"
-#endif
-
 namespace brevanta {
 namespace {
-
-constexpr int kSalaryMin = 0;
-constexpr int kSalaryMax = 500000;
 
 // Suspends a control's redrawing for the life of the scope; scopes nest.
 class UpdateScope {
@@ -286,7 +279,7 @@ void TForm1::SetSalaryText(const QString& text) {
 
 // The slider clamps, and fires its change event only on a real change.
 void TForm1::SetTrackBarPosition(long long position) {
-    const int clamped = static_cast<int>(std::clamp<long long>(position, kSalaryMin, kSalaryMax));
+    const int clamped = static_cast<int>(std::clamp<long long>(position, TrackBar1->minimum(), TrackBar1->maximum()));
     if (clamped == TrackBar1->value())
         return;
     {

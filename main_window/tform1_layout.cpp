@@ -133,7 +133,7 @@ QLabel* MakeResult(QWidget* parent, const char* name, const QString& text, const
 void TForm1::CreateControls() {
     LoadTahoma();
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Brevanta"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(Tahoma(13));

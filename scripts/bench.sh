@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset default -DBREVANTA_BUILD_BENCH=ON >/dev/null
+cmake --preset default >/dev/null
 cmake --build --preset default --target brevanta_bench
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 # -noreset: the server stays as it is between probes (none is connected in between).
