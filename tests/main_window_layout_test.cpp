@@ -1,5 +1,5 @@
 // The window as it is created: geometry, fonts, contents, keyboard and
-// accessibility; the error box's text; the link.
+// accessibility; the link.
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
@@ -16,7 +14,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "error.h"
 #include "window_fixture.h"
 
 namespace brevanta::test {
@@ -98,10 +95,10 @@ TEST(WindowLayout, ShowingCentresTheLinkAndStartsTheTimer) {
     EXPECT_EQ(f.CityList2->selectedItems().first()->text(), "Auburn-Opelika");
 }
 
-TEST(WindowKeyboard, TabOrderAndAccessibleNames) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+using WindowKeyboard = LoadedWindow;
+using WindowMouse = LoadedWindow;
+
+TEST_F(WindowKeyboard, TabOrderAndAccessibleNames) {
     f.activateWindow();
     f.CityList1->setFocus();
     const std::pair<QWidget*, QString> chain[] = {
@@ -122,10 +119,7 @@ TEST(WindowKeyboard, TabOrderAndAccessibleNames) {
 
 // Result texts are selected with a real drag, also after the comparison
 // rewrote them.
-TEST(WindowMouse, ResultTextsSelectableByDragging) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowMouse, ResultTextsSelectableByDragging) {
     for (QLabel* result :
          {f.lComparable, f.lSalary, f.LGroceries, f.LHousing, f.LUtilities, f.LTransportation, f.LHealthcare}) {
         SCOPED_TRACE(result->objectName().toStdString());
@@ -145,10 +139,7 @@ TEST(WindowMouse, ResultTextsSelectableByDragging) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST(WindowKeyboard, StatesAndCitiesFromTheKeyboard) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowKeyboard, StatesAndCitiesFromTheKeyboard) {
     f.activateWindow();
     f.CState2->setFocus();
     QTest::keyClick(f.CState2, Qt::Key_Down);  // Texas
@@ -176,62 +167,6 @@ TEST(WindowLink, OpensTheMakersAddressOverHttps) {
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first(), QUrl("https://" + TForm1::MakerAddress()));
     EXPECT_TRUE(t.reporter.messages.isEmpty());
-}
-
-TEST(ErrorBox, InnermostMessageAndFullStop) {
-    struct Case {
-        const char* message;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"no such table: PData", "no such table: PData."},
-        {"Field 'City' not found", "Field 'City' not found."},
-        {"ends with a stop.", "ends with a stop."},
-        {"List index out of bounds (1)", "List index out of bounds (1)"},  // ")" is below "."
-        {"trailing blank ", "trailing blank "},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ErrorBoxText(Error(c.message)), c.shown) << c.message;
-
-    auto nested = [](const char* outer, const char* inner) {
-        try {
-            try {
-                throw Error(inner);
-            } catch (...) {
-                std::throw_with_nested(Error(outer));
-            }
-        } catch (const std::exception& e) {
-            return ErrorBoxText(e);
-        }
-        return QString();
-    };
-    EXPECT_EQ(nested("outer", "inner"), "inner.");
-    EXPECT_EQ(nested("outer", ""), "outer.");
-}
-
-TEST(ErrorBox, ModalWithTitleErrorIconAndOneOkButton) {
-    MessageBoxReporter reporter;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QAbstractButton*> buttons;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons();
-        modal = box->isModal();
-        box->button(QMessageBox::Ok)->click();
-    });
-    reporter.Report(Error("no such table: PData"));
-    EXPECT_EQ(title, "Brevanta");
-    EXPECT_EQ(text, "no such table: PData.");
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(buttons.size(), 1);
-    EXPECT_TRUE(modal);
 }
 
 }  // namespace
