@@ -17,6 +17,10 @@
 #include "error.h"
 #include "value_text.h"
 
+// Throughout this file, a block that holds a QSignalBlocker ends before the
+// handler that the change should run is called: the control is quiet while
+// the code changes it, and the handler then runs as a direct call.
+
 namespace brevanta {
 namespace {
 

@@ -85,6 +85,8 @@ QComboBox* MakePicker(QWidget* parent, const char* name, const QString& accessib
 
 QListWidget* MakeCityList(QWidget* parent, const char* name, const QString& accessibleName, int left, int top,
                           int height) {
+    // "Montogmery" is spelled so on purpose: the placeholders stand as designed
+    // until the first load replaces them.
     static const QStringList placeholders{
         QStringLiteral("Anniston-Calhoun County"), QStringLiteral("Auburn-Opelika"),
         QStringLiteral("Birmingham"),             QStringLiteral("Decatur-Hartselle"),
