@@ -4,6 +4,7 @@
 #include "readonly_vfs.h"
 
 #include <algorithm>
+#include <string>
 
 namespace brevanta {
 
@@ -33,9 +34,30 @@ std::string ReadOnlyUri(const std::string& path) {
     return uri + "?readonly_shm=1";
 }
 
+constexpr sqlite3_int64 kHeapLimit = 64 * 1024 * 1024;
+
+// A price file's PData is one small table read by three short statements.
+void SetLimits(sqlite3* db) {
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 100);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 10);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 10000);
+    sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, 8);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 256);
+    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, 10);
+    sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
+}
+
 }  // namespace
 
 Database::Database(const std::string& path, QueryLimits limits) : answerTime_(limits.answerTime) {
+    // SQLite's own memory, for every connection of the process: a bound on
+    // what a hostile file can make it build (a statement over many views, a
+    // row of huge values), far above the few MiB that real files need.
+    sqlite3_hard_heap_limit64(kHeapLimit);
     // The file is only ever read and comes from outside the program: a missing
     // file fails here instead of being created, and nothing in it may run
     // beyond plain reads. No immutable/nolock shortcuts: another program may
@@ -45,8 +67,9 @@ Database::Database(const std::string& path, QueryLimits limits) : answerTime_(li
     if (rc == SQLITE_OK) {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        SetLimits(db_);
         sqlite3_busy_timeout(db_, static_cast<int>(limits.busyTimeout.count()));
-        sqlite3_progress_handler(db_, 1000, &Database::OnProgress, this);
+        sqlite3_progress_handler(db_, 100, &Database::OnProgress, this);
         StartClock();
         rc = sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     }
@@ -55,6 +78,16 @@ Database::Database(const std::string& path, QueryLimits limits) : answerTime_(li
         sqlite3_close(db_);
         throw error;
     }
+    try {
+        CheckSchema();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+    // A single function call is out of the progress handler's reach, and some
+    // take time that grows with the square of their arguments' length. The
+    // store's own queries call none, so none of the file's views may.
+    sqlite3_set_authorizer(db_, &Database::Authorize, nullptr);
 }
 
 Database::~Database() { sqlite3_close(db_); }
@@ -62,6 +95,24 @@ Database::~Database() { sqlite3_close(db_); }
 void Database::Fail() const { throw Error(sqlite3_errmsg(db_)); }
 
 void Database::StartClock() { deadline_ = std::chrono::steady_clock::now() + answerTime_; }
+
+void Database::CheckSchema() {
+    // Preparing a statement over a long chain of views takes time that
+    // neither the progress handler nor an interrupt reaches. Generated columns
+    // run the file's functions while a row is read.
+    Statement schema(*this,
+                     "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'view'),"
+                     " (SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
+                     "  WHERE s.type = 'table' AND c.hidden = 2)");
+    if (!schema.Step()) Fail();
+    if (schema.Int64(0) > MaxViews)
+        throw Error("too many views: more than " + std::to_string(MaxViews));
+    if (schema.Int64(1) > 0) throw Error("virtual generated columns are not supported");
+}
+
+int Database::Authorize(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_FUNCTION ? SQLITE_DENY : SQLITE_OK;
+}
 
 int Database::OnProgress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<Database*>(self)->deadline_ ? 1 : 0;
@@ -110,16 +161,17 @@ int Statement::Field(std::string_view name) {
     throw Error("Field '" + std::string(name) + "' not found");
 }
 
+void Statement::Keep(std::size_t bytes) {
+    keptBytes_ += std::max(bytes, kRowBytes);
+    if (keptBytes_ > MaxAnswerBytes) throw Error(sqlite3_errstr(SQLITE_TOOBIG));
+}
+
 std::string_view Statement::TextView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (text == nullptr) return {};
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
-std::string Statement::Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (text == nullptr) return {};
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-}
+std::string Statement::Text(int column) const { return std::string(TextView(column)); }
 
 }  // namespace brevanta

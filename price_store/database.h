@@ -31,6 +31,9 @@ public:
     [[noreturn]] void Fail() const;
 
 private:
+    // Fails when the file's schema is beyond what the store will prepare.
+    void CheckSchema();
+    static int Authorize(void*, int action, const char*, const char*, const char*, const char*);
     static int OnProgress(void* self);
 
     sqlite3* db_ = nullptr;
@@ -60,13 +63,20 @@ public:
     std::string Text(int column) const;
     // The same text without a copy, valid until the row or the column's type changes.
     std::string_view TextView(int column) const;
+
+    // Counts a row the caller keeps, as its bytes but at least 256; fails
+    // with "string or blob too big" beyond MaxAnswerBytes in all.
+    void Keep(std::size_t bytes);
     int Type(int column) const { return sqlite3_column_type(stmt_, column); }
     std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
 private:
+    static constexpr std::size_t kRowBytes = 256;
+
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::size_t keptBytes_ = 0;
     std::vector<std::pair<std::string, int>> fields_;
 };
 

@@ -72,7 +72,10 @@ Database& PriceStore::Connection() {
 std::vector<std::string> PriceStore::ListStates() {
     Statement rows(Connection(), "SELECT DISTINCT State FROM PData");
     std::vector<std::string> states;
-    while (rows.Step()) states.push_back(rows.Text(rows.Field("State")));
+    while (rows.Step()) {
+        states.push_back(rows.Text(rows.Field("State")));
+        rows.Keep(states.back().size());
+    }
     return states;
 }
 
@@ -86,6 +89,7 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
         CityEntry entry;
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
+        rows.Keep(entry.City.size());
         cities.push_back(std::move(entry));
     }
     return cities;

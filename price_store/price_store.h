@@ -36,6 +36,16 @@ struct QueryLimits {
     std::chrono::milliseconds answerTime{3000};
 };
 
+// Bounds on what a price file can make the store hold, each far above what a
+// real one needs (names under 256 bytes, no views). Beyond them a query fails.
+// The longest value read, in bytes: SQLite's "string or blob too big".
+inline constexpr int MaxValueBytes = 256 * 1024;
+// The rows and bytes one list may hold, counting each row as at least 256
+// bytes: "string or blob too big".
+inline constexpr std::size_t MaxAnswerBytes = 64 * 1024 * 1024;
+// Views in the file's schema.
+inline constexpr int MaxViews = 16;
+
 // Read-only access to the price table PData of the SQLite file "Prices".
 // The file is opened by the first query and stays open until the store is
 // destroyed, or until the file at the path is no longer the one it read

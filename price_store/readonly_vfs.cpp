@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevanta {
 namespace {
@@ -10,17 +13,30 @@ namespace {
 constexpr const char* kName = "brevanta-readonly";
 sqlite3_vfs* g_base = nullptr;
 
+// Every file SQLite opens (database, journal, WAL, shared memory, folder):
+// opening a FIFO would block until a writer appears, whoever swapped it in
+// after a check, so nothing waits here and only files and folders are kept.
+int OpenWithoutBlocking(const char* path, int flags, int mode) {
+    const int fd = ::open(path, flags | O_NONBLOCK, static_cast<mode_t>(mode));
+    if (fd < 0) return fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     // Temporary files have no name or live outside the price file's folder;
     // they are left to the base VFS (and temp_store=MEMORY avoids them anyway).
     constexpr int kNamedFiles = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL |
                                 SQLITE_OPEN_SUPER_JOURNAL;
     if (name != nullptr && (flags & kNamedFiles) != 0) {
-        if (flags & SQLITE_OPEN_MAIN_DB) {
-            struct stat info {};
-            // Opening a FIFO would block until a writer appears.
-            if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return SQLITE_CANTOPEN;
-        }
+        struct stat info {};
+        // A folder opens, but only a regular file can be read as one.
+        if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return SQLITE_CANTOPEN;
         flags &= ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_DELETEONCLOSE);
         flags |= SQLITE_OPEN_READONLY;
     }
@@ -33,6 +49,10 @@ int Delete(sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; }
 sqlite3_vfs* Register() {
     static sqlite3_vfs vfs = [] {
         g_base = sqlite3_vfs_find(nullptr);
+        // The base's system calls are shared by all its users in the process;
+        // a non-blocking open changes nothing for a regular file.
+        if (g_base->iVersion >= 3 && g_base->xSetSystemCall != nullptr)
+            g_base->xSetSystemCall(g_base, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutBlocking));
         sqlite3_vfs copy = *g_base;
         copy.zName = kName;
         copy.pNext = nullptr;

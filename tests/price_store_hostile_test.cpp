@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<other>";
     return files;
+}
+
+// Whatever the cause left beside "Prices" (a journal, a FIFO) goes too.
+void RemoveAllBut(const std::string& keep) {
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename() != keep) fs::remove(entry.path());
 }
 
 const std::string kRows =
@@ -81,6 +88,8 @@ struct BadFile {
     std::string answers;         // Answers() of a fresh store
 };
 
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
+
 class HostileFile : public ::testing::TestWithParam<BadFile> {
 protected:
     ScratchDir dir_;
@@ -97,13 +106,14 @@ TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
         EXPECT_EQ(Snapshot(dir_.Path()), before);
 
         // Rewritten in place (same file) and replaced (a new file): both are read.
+        RemoveAllBut("Prices");
         WriteBytes("Prices", GoodDatabaseBytes());
         EXPECT_EQ(Answers(store), kGoodAnswers);
     }
     c.make();
     PriceStore store(".", "Prices", kShortLimits);
     Answers(store);
-    fs::remove("Prices");
+    RemoveAllBut("");
     WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
     EXPECT_EQ(Answers(store), kGoodAnswers);
 }
@@ -131,6 +141,37 @@ std::string Truncated() {
     std::string bytes = ReadBytes("full.db");
     fs::remove("full.db");
     return bytes.substr(0, bytes.size() / 2);
+}
+
+// A good file, and beside it a FIFO named `companion`: opening it would block.
+std::function<void()> FifoBeside(std::string journalMode, std::string companion, bool emptyWal = false) {
+    return [=] {
+        RemoveAllBut("");
+        WriteDatabase("Prices", "PRAGMA journal_mode=" + journalMode + ";" + kPDataSchema + kRows);
+        if (emptyWal) WriteBytes("Prices-wal", "");
+        ASSERT_EQ(::mkfifo(("Prices-" + companion).c_str(), 0644), 0);
+    };
+}
+
+// PData a view over the rows of a table T, whose City is `city` and whose rows
+// pass `where`.
+std::function<void()> ViewOfRows(std::string city, std::string where = "") {
+    return Sql("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
+               " Transportation, \"Health Care\");" + std::string(kRows).replace(12, 5, "T") +
+               "CREATE VIEW PData AS SELECT ID, State, " + city + " AS City, Coef, Groceries, Housing, Utilities,"
+               " Transportation, \"Health Care\" FROM T " + where + ";");
+}
+
+// PData at the end of `count` views, each reading the one before it `fanOut` times.
+std::function<void()> ViewChain(int count, int fanOut) {
+    std::string sql = "BEGIN; CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;";
+    for (int i = 1; i < count; ++i) {
+        const std::string before = "SELECT * FROM V" + std::to_string(i - 1);
+        sql += "CREATE VIEW V" + std::to_string(i) + " AS " + before;
+        for (int k = 1; k < fanOut; ++k) sql += " UNION ALL " + before;
+        sql += ";";
+    }
+    return Sql(sql + "CREATE VIEW PData AS SELECT * FROM V" + std::to_string(count - 1) + "; COMMIT;");
 }
 
 const std::string kUntyped =
@@ -195,7 +236,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Reading a WAL file would create its -wal and -shm files beside it.
         BadFile{"WalMode",
                 Sql("PRAGMA journal_mode=WAL;" + std::string(kPDataSchema) + kRows),
-                "unable to open database file"}),
+                "unable to open database file"},
+        // A journal that cannot be opened counts as one to roll back.
+        BadFile{"JournalIsAFifo", FifoBeside("DELETE", "journal"), "attempt to write a readonly database"},
+        BadFile{"WalIsAFifo", FifoBeside("WAL", "wal"), "unable to open database file"},
+        BadFile{"SharedMemoryIsAFifo", FifoBeside("WAL", "shm", true), "unable to open database file"},
+        // Single calls that the answer time cannot reach: quadratic in their
+        // arguments, or a gigabyte in one value.
+        BadFile{"HugeInstrInAView",
+                ViewOfRows("City", "WHERE instr(printf('%.*c', 20000000, 'a'), printf('%.*c', 2000000, 'a') || 'b') >= 0"),
+                "not authorized to use function: instr"},
+        BadFile{"ZeroblobCity", ViewOfRows("zeroblob(1000000000)"), "not authorized to use function: zeroblob"},
+        BadFile{"RandomblobCity", ViewOfRows("randomblob(1000000000)"), "not authorized to use function: randomblob"},
+        BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), "not authorized to use function: printf"},
+        BadFile{"VirtualGeneratedCity",
+                Sql("CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef, Groceries,"
+                    " Housing, Utilities, Transportation, \"Health Care\");"),
+                "virtual generated columns are not supported"},
+        BadFile{"StoredNameBeyondLengthLimit",
+                Sql(std::string(kPDataSchema) + kRows + "INSERT INTO PData VALUES (9, 'Ohio', printf('%.*c', " +
+                    std::to_string(MaxValueBytes + 1) + ", 'n'), 1.0,0,0,0,0,0);"),
+                "string or blob too big"},
+        // Preparing these takes time no interrupt reaches (about 40 s for 3,000).
+        BadFile{"ChainOf3000Views", ViewChain(3000, 1), "too many views: more than " + std::to_string(MaxViews)},
+        BadFile{"ViewsReadingTheirPredecessorTwice", ViewChain(MaxViews - 1, 2), "out of memory"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class PriceStoreHostile : public ::testing::Test {
@@ -256,12 +320,14 @@ TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
     PriceStore store(".", "Prices", kShortLimits);
     EXPECT_EQ(ErrorOf([&] { store.ListStates(); }), "interrupted");
     // Here every row matches, so the time runs out between rows, not inside one.
-    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio"); }), "interrupted");
     EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1); }), "interrupted");
+    // A list fills up first, whatever the time allowed.
+    PriceStore patient(".", "Prices", {100ms, std::chrono::hours(1)});
+    EXPECT_EQ(ErrorOf([&] { patient.ListCities("Ohio"); }), "string or blob too big");
 }
 
-TEST_F(PriceStoreHostile, HugeNamesOddBytesAndManyCitiesComeBackWhole) {
-    const std::string longName(10 * 1024 * 1024, 'n');
+TEST_F(PriceStoreHostile, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
+    const std::string longName(MaxValueBytes, 'n');
     const std::string oddState("Bad \xff\xfe UTF-8 \xc3\0NUL", 18);
     WriteDatabase("Prices", std::string(kPDataSchema) +
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
