@@ -100,6 +100,23 @@ QAccessibleInterface* WindowAccessible(const QString& className, QObject* object
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
+// A name that holds right-to-left letters or bidirectional controls is put
+// between a first-strong isolate and its pop, so that it can reorder only
+// itself, never the caption around it; any other name is left as stored.
+std::string Isolated(const QString& name) {
+    for (const char32_t c : name.toUcs4()) {
+        switch (QChar::direction(c)) {
+            case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirLRE: case QChar::DirLRO:
+            case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI:
+            case QChar::DirFSI: case QChar::DirPDI:
+                return (QChar(0x2068) + name + QChar(0x2069)).toStdString();
+            default:
+                break;
+        }
+    }
+    return name.toStdString();
+}
+
 void SetCaption(QLabel* label, const std::string& text) {
     label->setText(QString::fromStdString(text));
     label->adjustSize();
@@ -238,8 +255,8 @@ void TForm1::UpdateComparison() {
     for (std::size_t k = 0; k < CategoryCount; ++k)
         percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
 
-    SetCaption(lComparable, ComparableCaption(CityList2->item(target)->text().toStdString(),
-                                              CState2->currentText().toStdString()));
+    SetCaption(lComparable,
+               ComparableCaption(Isolated(CityList2->item(target)->text()), Isolated(CState2->currentText())));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
     if (C > 0)
         SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_));

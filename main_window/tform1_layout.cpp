@@ -1,5 +1,7 @@
 // The window's controls: their places and sizes at 96 dpi, fonts, initial
 // contents, tab order and accessible names.
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -243,8 +245,13 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(TrackBar1, TSalary);
     QWidget::setTabOrder(TSalary, LinkLabel);
 
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred, but on a screen smaller than the window its top-left corner
+    // stays on the screen, so the state pickers can be reached.
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QPoint centred = available.center() - rect().center();
+        move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
+    }
 }
 
 }  // namespace brevanta

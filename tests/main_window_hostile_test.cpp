@@ -140,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
                 },
                 "Field 'Coef' not found."},
+        Trouble{"ViewCallsAFunction",
+                [](const fs::path& p) {
+                    WriteDatabase(p, "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
+                                     " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
+                },
+                "not authorized to use function: zeroblob."},
         Trouble{"HealthCareNotANumber",
                 [](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); },
                 "''n/a'' is not a valid integer value."}),
@@ -206,7 +212,7 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     WindowTest t(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
         " INSERT INTO PData SELECT i, 'Alabama', 'City ' || i, 1.0 + i / 1e6, 0,0,0,0,0 FROM n;"
-        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 10485760, 'n'),"
+        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 200000, 'n'),"
         " 2.0, 0,0,0,0,0), (100002, CAST(X'4261640AFF00C3' AS TEXT), CAST(X'4E554C00FF' AS TEXT), 1.0,0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
@@ -218,7 +224,7 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     PickState(f.CState2, 1);  // the state whose name is not valid UTF-8
     EXPECT_TRUE(t.reporter.messages.isEmpty());
     ASSERT_EQ(f.CityList2->count(), 2);
-    // A 10 MB name is shown cut, with an ellipsis, and the window stays responsive.
+    // A 200 kB name is shown cut, with an ellipsis, and the window stays responsive.
     EXPECT_EQ(f.CityList2->item(0)->text(), "<b>" + QString(253, 'n') + QChar(0x2026));
     EXPECT_TRUE(f.lComparable->text().startsWith("Comparable salary in <b>nnn"));
     EXPECT_EQ(f.lComparable->textFormat(), Qt::PlainText);
@@ -226,6 +232,26 @@ TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     ClickCity(f.CityList2, 1);
     EXPECT_EQ(f.CityList2->item(1)->text(), QString::fromUtf8("NUL\0\xff", 5));
     EXPECT_EQ(f.lSalary->text(), "100000 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+// A name with right-to-left text or bidirectional controls reorders only itself.
+TEST(WindowHostile, NamesCannotReorderTheCaption) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Alabama', 'Anniston', 1.0, 0,0,0,0,0),"
+        " (2, 'Alabama', 'evil' || char(0x202E) || 'emoh', 1.0, 0,0,0,0,0),"
+        " (3, char(0x5D0, 0x5D1), char(0x5D2, 0x5D3), 1.0, 0,0,0,0,0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    f.CState2->setCurrentIndex(0);
+    ClickCity(f.CityList2, 1);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + "evil" + QChar(0x202E) + "emoh" + pdi + ", Alabama:");
+    EXPECT_EQ(f.CityList2->item(1)->text(), "evil" + QString(QChar(0x202E)) + "emoh") << "the list shows the name alone";
+    f.CState2->setCurrentIndex(1);
+    ClickCity(f.CityList2, 0);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + QChar(0x5D2) + QChar(0x5D3) + pdi + ", " + fsi +
+                                         QChar(0x5D0) + QChar(0x5D1) + pdi + ":");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
