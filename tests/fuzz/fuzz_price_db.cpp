@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(PricesFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    using namespace std::chrono_literals;
-    brevanta::PriceStore store(".", PricesFile().string(), brevanta::QueryLimits{0ms, 500ms});
+    // The program's own lock wait and answer time: a file that runs into them
+    // takes 3 s, well inside the fuzzer's per-input time-out.
+    brevanta::PriceStore store(".", PricesFile().string());
     try {
         const auto states = store.ListStates();
         std::int32_t first = 0, second = 0;

@@ -12,6 +12,11 @@ SCHEMA = ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Co
           ' "Health Care" INTEGER);')
 ROWS = ("INSERT INTO PData VALUES (1,'Alabama','Anniston',1.0,0,0,0,0,0),"
         " (2,'Alabama','Auburn',1.06862,3,6,1,8,-4), (3,'Texas','Austin',1.25,10,50,-5,2,0);")
+VIEW_OF_ROWS = ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,'
+                ' Transportation, "Health Care");'
+                " INSERT INTO T VALUES (1,'Alabama','Anniston',1.0,0,0,0,0,0);"
+                ' CREATE VIEW PData AS SELECT ID, State, {city} AS City, Coef, Groceries, Housing, Utilities,'
+                ' Transportation, "Health Care" FROM T {where};')
 SEEDS = {
     'sample': SCHEMA + ROWS,
     'empty_table': SCHEMA,
@@ -23,7 +28,28 @@ SEEDS = {
              ' 0 AS Groceries, 0 AS Housing, 0 AS Utilities, 0 AS Transportation, 0 AS "Health Care" FROM T;'),
     'other_app': 'CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);',
     'indexed': SCHEMA + ROWS + ' CREATE INDEX PDataState ON PData (State);',
+    # Hostile shapes: single calls and statements that the answer time cannot reach.
+    'view_instr': VIEW_OF_ROWS.format(city='City', where="WHERE instr(printf('%.*c', 20000000, 'a'),"
+                                      " printf('%.*c', 2000000, 'a') || 'b') >= 0"),
+    'view_zeroblob': VIEW_OF_ROWS.format(city='zeroblob(1000000000)', where=''),
+    'view_randomblob': VIEW_OF_ROWS.format(city='randomblob(1000000000)', where=''),
+    'view_printf': VIEW_OF_ROWS.format(city="printf('%.*c', 1000000000, 'x')", where=''),
+    'view_chain': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
+                   + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1};' for i in range(1, 40))
+                   + 'CREATE VIEW PData AS SELECT * FROM V39;'),
+    'view_fan': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
+                 + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1} UNION ALL SELECT * FROM V{i - 1};'
+                           for i in range(1, 15))
+                 + 'CREATE VIEW PData AS SELECT * FROM V14;'),
+    'generated_city': ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef,'
+                       ' Groceries, Housing, Utilities, Transportation, "Health Care");'
+                       " INSERT INTO PData (ID, State, Name, Coef) VALUES (1, 'Ohio', 'a', 1);"),
+    'endless_rows': ('CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)'
+                     " SELECT i AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
+                     ' 0 AS Utilities, 0 AS Transportation, 0 AS "Health Care" FROM n;'),
 }
+# A FIFO beside a seed, or a name beyond the length limit, cannot travel as a
+# fuzzer input of at most 16 KiB; the store's tests cover them.
 
 
 def main():
