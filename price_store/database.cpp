@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace brevanta {
 
@@ -79,11 +80,14 @@ Database::Database(const std::string& path, QueryLimits limits) : answerTime_(li
         throw error;
     }
     try {
+        keepClock_ = true;
         CheckSchema();
     } catch (...) {
         sqlite3_close(db_);
         throw;
     }
+    // Opening and the first statement share one answer time.
+    keepClock_ = true;
     // A single function call is out of the progress handler's reach, and some
     // take time that grows with the square of their arguments' length. The
     // store's own queries call none, so none of the file's views may.
@@ -94,12 +98,15 @@ Database::~Database() { sqlite3_close(db_); }
 
 void Database::Fail() const { throw Error(sqlite3_errmsg(db_)); }
 
-void Database::StartClock() { deadline_ = std::chrono::steady_clock::now() + answerTime_; }
+void Database::StartClock() {
+    if (std::exchange(keepClock_, false)) return;
+    deadline_ = std::chrono::steady_clock::now() + answerTime_;
+}
 
 void Database::CheckSchema() {
     // Preparing a statement over a long chain of views takes time that
-    // neither the progress handler nor an interrupt reaches. Generated columns
-    // run the file's functions while a row is read.
+    // neither the progress handler nor an interrupt reaches. Virtual generated
+    // columns run the file's functions, unseen by the authorizer, on every read.
     Statement schema(*this,
                      "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'view'),"
                      " (SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"

@@ -24,7 +24,8 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
-    // Starts the answer-time clock of the next statement.
+    // Starts the answer-time clock of the next statement; the first statement
+    // after opening goes on with the clock that opening started.
     void StartClock();
 
     // Throws Error with the connection's current message.
@@ -39,6 +40,7 @@ private:
     sqlite3* db_ = nullptr;
     std::chrono::milliseconds answerTime_;
     std::chrono::steady_clock::time_point deadline_;
+    bool keepClock_ = false;
 };
 
 // One prepared statement, finalized when it goes out of scope. Columns are

@@ -80,6 +80,8 @@ struct Trouble {
     const char* message;
 };
 
+void PrintTo(const Trouble& c, std::ostream* out) { *out << c.name; }
+
 class WindowTrouble : public ::testing::TestWithParam<Trouble> {};
 
 TEST_P(WindowTrouble, ReportsKeepsTakingEventsAndRecovers) {
@@ -177,6 +179,8 @@ struct CoefCase {
     const char* message;  // empty: no error
     const char* salary;
 };
+
+void PrintTo(const CoefCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowCoef : public ::testing::TestWithParam<CoefCase> {};
 

@@ -322,7 +322,7 @@ TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
     // Here every row matches, so the time runs out between rows, not inside one.
     EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1); }), "interrupted");
     // A list fills up first, whatever the time allowed.
-    PriceStore patient(".", "Prices", {100ms, std::chrono::hours(1)});
+    PriceStore patient(".", "Prices", {100ms, std::chrono::minutes(1)});
     EXPECT_EQ(ErrorOf([&] { patient.ListCities("Ohio"); }), "string or blob too big");
 }
 
