@@ -169,7 +169,7 @@ int Statement::Field(std::string_view name) {
 }
 
 void Statement::Keep(std::size_t bytes) {
-    keptBytes_ += std::max(bytes, kRowBytes);
+    keptBytes_ += bytes + kRowBytes;
     if (keptBytes_ > MaxAnswerBytes) throw Error(sqlite3_errstr(SQLITE_TOOBIG));
 }
 

@@ -66,7 +66,7 @@ public:
     // The same text without a copy, valid until the row or the column's type changes.
     std::string_view TextView(int column) const;
 
-    // Counts a row the caller keeps, as its bytes but at least 256; fails
+    // Counts a row the caller keeps, as its bytes and 64 more; fails
     // with "string or blob too big" beyond MaxAnswerBytes in all.
     void Keep(std::size_t bytes);
     int Type(int column) const { return sqlite3_column_type(stmt_, column); }
@@ -74,7 +74,7 @@ public:
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
 private:
-    static constexpr std::size_t kRowBytes = 256;
+    static constexpr std::size_t kRowBytes = 64;
 
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;

@@ -40,9 +40,9 @@ struct QueryLimits {
 // real one needs (names under 256 bytes, no views). Beyond them a query fails.
 // The longest value read, in bytes: SQLite's "string or blob too big".
 inline constexpr int MaxValueBytes = 256 * 1024;
-// The rows and bytes one list may hold, counting each row as at least 256
-// bytes: "string or blob too big".
-inline constexpr std::size_t MaxAnswerBytes = 64 * 1024 * 1024;
+// The rows and bytes one list may hold, counting 64 bytes more for each row
+// ("string or blob too big").
+inline constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
 // Views in the file's schema.
 inline constexpr int MaxViews = 16;
 
