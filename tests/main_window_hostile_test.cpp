@@ -252,7 +252,7 @@ TEST(WindowHostile, NamesCannotReorderTheCaption) {
     ClickCity(f.CityList2, 1);
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + "evil" + QChar(0x202E) + "emoh" + pdi + ", Alabama:");
     EXPECT_EQ(f.CityList2->item(1)->text(), "evil" + QString(QChar(0x202E)) + "emoh") << "the list shows the name alone";
-    f.CState2->setCurrentIndex(1);
+    PickState(f.CState2, 1);
     ClickCity(f.CityList2, 0);
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + QChar(0x5D2) + QChar(0x5D3) + pdi + ", " + fsi +
                                          QChar(0x5D0) + QChar(0x5D1) + pdi + ":");
