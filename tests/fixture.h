@@ -24,6 +24,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The file's bytes, as they are on disk.
+std::string ReadBytes(const std::filesystem::path& file);
+
 // Creates (or replaces) the SQLite file at `file` and runs `sql` in it.
 void WriteDatabase(const std::filesystem::path& file, const std::string& sql);
 

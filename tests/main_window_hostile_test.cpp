@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> Listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -82,12 +77,9 @@ struct Trouble {
 
 void PrintTo(const Trouble& c, std::ostream* out) { *out << c.name; }
 
-class WindowTrouble : public ::testing::TestWithParam<Trouble> {};
+class WindowTrouble : public LoadedWindow, public ::testing::WithParamInterface<Trouble> {};
 
 TEST_P(WindowTrouble, ReportsKeepsTakingEventsAndRecovers) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     ASSERT_TRUE(t.reporter.messages.isEmpty());
     const fs::path prices = t.dir.Path() / "Prices";
     const QStringList before = Results(f);
@@ -153,12 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "''n/a'' is not a valid integer value."}),
     [](const auto& param) { return std::string(param.param.name); });
 
+using WindowEndlessQuery = LoadedWindow;
+
 // A view that never finishes answering: the window waits a bounded time (the
 // store's default answer time), reports, and works again once the file is good.
-TEST(WindowHostile, EndlessQueryIsInterrupted) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
+TEST_F(WindowEndlessQuery, IsInterrupted) {
     const fs::path prices = t.dir.Path() / "Prices";
     const std::string goodBytes = ReadBytes(prices);
     WriteDatabase(prices, "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
@@ -182,12 +173,9 @@ struct CoefCase {
 
 void PrintTo(const CoefCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowCoef : public ::testing::TestWithParam<CoefCase> {};
+class WindowCoef : public LoadedWindow, public ::testing::WithParamInterface<CoefCase> {};
 
 TEST_P(WindowCoef, ComparesOrReports) {
-    WindowTest t;
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
     ExecuteSql(t.dir.Path() / "Prices", GetParam().change);
     ClickCity(f.CityList2, 2);
     EXPECT_EQ(t.reporter.messages, GetParam().message[0] ? QStringList{GetParam().message} : QStringList{});

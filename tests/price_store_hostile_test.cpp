@@ -25,15 +25,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ErrorOf;
 using test::kPDataSchema;
+using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteDatabase;
 
 constexpr QueryLimits kShortLimits{100ms, 300ms};
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
