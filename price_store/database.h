@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "price_store.h"
+#include "query_limits.h"
 
 #include <chrono>
 #include <cstdint>

@@ -13,18 +13,6 @@ namespace brevanta {
 
 namespace {
 
-// A file rewritten in place (as "cp" does) keeps its inode, and SQLite keeps
-// the old schema while the new one's version number happens to match; a file
-// deleted or renamed away stays readable through the open connection. So any
-// change of the file's identity, size or time means opening it afresh.
-std::array<std::int64_t, 5> FileStamp(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};
-    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-}
-
 std::int32_t ReadId(Statement& rows) {
     const int id = rows.Field("ID");
     // An integer's text form is its decimal digits; going through the text
@@ -59,8 +47,20 @@ PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath, Q
 
 PriceStore::~PriceStore() = default;
 
+// A file rewritten in place (as "cp" does) keeps its inode, and SQLite keeps
+// the old schema while the new one's version number happens to match; a file
+// deleted or renamed away stays readable through the open connection. So any
+// change of the file's identity, size or time means opening it afresh.
+PriceStore::FileStamp PriceStore::StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 Database& PriceStore::Connection() {
-    const auto stamp = FileStamp(databasePath_);
+    const FileStamp stamp = StampOf(databasePath_);
     if (db_ && stamp != fileStamp_) db_.reset();
     if (!db_) {
         db_ = std::make_unique<Database>(databasePath_, limits_);

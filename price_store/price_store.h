@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "city_prices.h"
+#include "query_limits.h"
 
 namespace brevanta {
 
@@ -27,24 +28,6 @@ struct CityPair {
 };
 
 class Database;
-
-// How long a query may keep the caller waiting (see database.h).
-struct QueryLimits {
-    // Waiting for another program's lock before failing with "database is locked".
-    std::chrono::milliseconds busyTimeout{1000};
-    // Running one statement before it is interrupted ("interrupted").
-    std::chrono::milliseconds answerTime{3000};
-};
-
-// Bounds on what a price file can make the store hold, each far above what a
-// real one needs (names under 256 bytes, no views). Beyond them a query fails.
-// The longest value read, in bytes: SQLite's "string or blob too big".
-inline constexpr int MaxValueBytes = 256 * 1024;
-// The rows and bytes one list may hold, counting 64 bytes more for each row
-// ("string or blob too big").
-inline constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
-// Views in the file's schema.
-inline constexpr int MaxViews = 16;
 
 // Read-only access to the price table PData of the SQLite file "Prices".
 // The file is opened by the first query and stays open until the store is
@@ -74,7 +57,13 @@ private:
     std::string databasePath_;
     QueryLimits limits_;
     std::unique_ptr<Database> db_;
-    std::array<std::int64_t, 5> fileStamp_{};  // identity, size and time of the file db_ read
+    // What identifies the file db_ read: device and inode, size, modification time.
+    struct FileStamp {
+        std::int64_t device = 0, inode = 0, size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const std::string& path);
+    FileStamp fileStamp_;
 };
 
 }  // namespace brevanta
