@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -16,10 +18,26 @@ QColor ColourOf(const QJsonObject& look, const char* key) {
     return value.isEmpty() ? QColor() : QColor(value);
 }
 
+bool IsFramedEdit(const QWidget* widget) {
+    const auto* edit = qobject_cast<const QLineEdit*>(widget);
+    return edit && edit->hasFrame();
+}
+
+bool IsFramedList(const QWidget* widget) { return qobject_cast<const QListWidget*>(widget); }
+
+// A combo box shows its items in a view inside a popup container.
+bool IsPopupView(const QWidget* widget) {
+    return qobject_cast<const QAbstractItemView*>(widget) && widget->parentWidget() &&
+           widget->parentWidget()->inherits("QComboBoxPrivateContainer");
+}
+
 }  // namespace
 
-CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, QString sheet)
-    : QProxyStyle(base), sheet_(std::move(sheet)) {
+CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
+    : QProxyStyle(base),
+      frame_{ColourOf(frames, "border"), ColourOf(frames, "focus-border"), ColourOf(frames, "background"),
+             frames[QStringLiteral("radius")].toInt(), frames[QStringLiteral("edit-padding")].toInt()},
+      sheet_(std::move(sheet)) {
     for (auto it = widgets.begin(); it != widgets.end(); ++it) {
         const QJsonObject look = it.value().toObject();
         looks_.insert(it.key(), Look{ColourOf(look, "color"), ColourOf(look, "background"),
@@ -56,8 +74,11 @@ bool CarriedStyle::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CarriedStyle::polish(QWidget* widget) {
-    if ((qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractItemView*>(widget)) && TakeSheet(widget))
+    if (IsPopupView(widget) && TakeSheet(widget))
         return;
+    // The frame paints the list's background, rounded corners included.
+    if (IsFramedList(widget))
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(false);
     if (const Look* look = LookOf(widget)) {
         if (look->color.isValid()) {
             QPalette palette = widget->palette();
@@ -81,7 +102,64 @@ void CarriedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
             return;
         }
     }
+    if (element == PE_PanelLineEdit && IsFramedEdit(widget)) {
+        DrawFrame(painter, option->rect, option->state & State_HasFocus);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void CarriedStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    if (element == CE_ShapedFrame && IsFramedList(widget)) {
+        DrawFrame(painter, option->rect, option->state & State_HasFocus);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QRect CarriedStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+    if (element == SE_LineEditContents && IsFramedEdit(widget))
+        return option->rect.adjusted(1 + frame_.editPadding, 1, -1 - frame_.editPadding, -1);
+    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsFramedList(widget))
+        return option->rect.adjusted(1, 1, -1, -1);
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+// A one-pixel border with rounded corners: the background fills the outline
+// half a pixel in; each edge is a one-pixel bar between its corners, and each
+// corner two antialiased eighth arcs along the pixel centres, one from each
+// edge that meets there, drawn edge by edge (bottom, right, left, top).
+void CarriedStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused) const {
+    const int r = frame_.radius;
+    const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+    const QColor border = focused ? frame_.focusBorder : frame_.border;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
+    painter->fillPath(outline, frame_.background);
+
+    const QPen arcPen(border, 1, Qt::SolidLine, Qt::SquareCap);
+    const qreal d = 2 * r - 1;
+    const QRectF topLeft(x + 0.5, y + 0.5, d, d), topRight(x + w - 2 * r + 0.5, y + 0.5, d, d);
+    const QRectF bottomLeft(x + 0.5, y + h - 2 * r + 0.5, d, d);
+    const QRectF bottomRight(x + w - 2 * r + 0.5, y + h - 2 * r + 0.5, d, d);
+    const auto edge = [&](const QRectF& bar, const QRectF& arc1, int start1, const QRectF& arc2, int start2,
+                          int span1, int span2) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(border);
+        painter->drawRect(bar);
+        painter->setPen(arcPen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawArc(arc1, start1 * 16, span1 * 16);
+        painter->drawArc(arc2, start2 * 16, span2 * 16);
+    };
+    edge(QRectF(x + r, y + h - 1, w - 2 * r, 1), bottomLeft, -90, bottomRight, -90, -45, 45);
+    edge(QRectF(x + w - 1, y + r, 1, h - 2 * r), topRight, 45, bottomRight, 315, -45, 45);
+    edge(QRectF(x, y + r, 1, h - 2 * r), topLeft, 135, bottomLeft, 180, 45, 45);
+    edge(QRectF(x + r, y, w - 2 * r, 1), topLeft, 135, topRight, 45, -45, 45);
+    painter->restore();
 }
 
 }  // namespace brevanta

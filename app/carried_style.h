@@ -7,20 +7,27 @@
 namespace brevanta {
 
 // A visual style carried in the resources, over a base style: the palette
-// does most of it; a few named widgets get their own colours and edges here
-// (painted directly, which costs a fraction of a style sheet's rule matching);
-// the rounded frames of edits and lists, their popups and tool tips come from
-// a style sheet given to those widgets alone. Install it on the application.
+// does most of it; a few named widgets get their own colours and edges, and
+// edits and lists their rounded frames, painted here directly (a fraction of
+// what a style sheet's parsing, rule matching and styled painting cost).
+// Combo box popups and tool tips, which start-up never shows, take a style
+// sheet when they first appear. Install it on the application.
 class CarriedStyle final : public QProxyStyle {
 public:
     // `widgets`: by "#objectName" or class name, "color", "background",
-    // "border-top" and "border-bottom" colours; `sheet` for the framed widgets.
-    CarriedStyle(QStyle* base, const QJsonObject& widgets, QString sheet);
+    // "border-top" and "border-bottom" colours; `frames`: the "border",
+    // "focus-border" and "background" colours, "radius" and "edit-padding" of
+    // the frames of edits and lists; `sheet` for popups and tool tips.
+    CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet);
 
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,8 +38,14 @@ private:
         QColor color, background, borderTop, borderBottom;
     };
     const Look* LookOf(const QWidget* widget) const;
+    void DrawFrame(QPainter* painter, const QRect& rect, bool focused) const;
 
+    struct Frame {
+        QColor border, focusBorder, background;
+        int radius = 0, editPadding = 0;
+    };
     QHash<QString, Look> looks_;
+    Frame frame_;
     QString sheet_;
 };
 

@@ -111,7 +111,8 @@ bool ApplyVisualStyle(QApplication& app, const char* name) {
 
     auto* style = new CarriedStyle(
         QStyleFactory::create(colours[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))),
-        colours[QStringLiteral("widgets")].toObject(), QString::fromUtf8(sheet));
+        colours[QStringLiteral("widgets")].toObject(), colours[QStringLiteral("frames")].toObject(),
+        QString::fromUtf8(sheet));
     style->setObjectName(QString::fromUtf8(name));
     app.setStyle(style);
     QPalette palette = app.style()->standardPalette();

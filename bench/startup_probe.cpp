@@ -6,6 +6,8 @@
 //   brevanta_startup_probe dump <file>         the same, then writes what the window shows into <file>
 //   brevanta_startup_probe label-floor         a window of the same size with one label
 //   brevanta_startup_probe content-floor <file>  the window's content from <file>, plain Qt
+//   brevanta_startup_probe grab <png> [edit|list|slider]  after the first load, a picture of the window,
+//                                               with that control focused if asked
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -116,13 +118,30 @@ int main(int argc, char** argv) {
                                 [file] { if (file) DumpContent(*form, file); });
         return QApplication::exec();
     }
+    if (std::strcmp(mode, "grab") == 0 && file) {
+        static FailingReporter reporter;
+        static std::unique_ptr<TForm1> form = StartUp(app, reporter);
+        const char* focus = argc >= 4 ? argv[3] : "";
+        QObject::connect(form->Timer, &QTimer::timeout, [file, focus] {
+            QMetaObject::invokeMethod(qApp, [file, focus] {
+                QApplication::setActiveWindow(form.get());
+                if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
+                if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
+                if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                std::_Exit(form->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
+            }, Qt::QueuedConnection);
+        });
+        return QApplication::exec();
+    }
     std::unique_ptr<QWidget> floor;
     if (std::strcmp(mode, "label-floor") == 0)
         floor = bench::MakeLabelFloor();
     else if (std::strcmp(mode, "content-floor") == 0 && file)
         floor = bench::MakeContentFloor(QString::fromLocal8Bit(file));
     if (!floor) {
-        std::fprintf(stderr, "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file>\n");
+        std::fprintf(stderr, "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
+                             " grab <png> [edit|list|slider]\n");
         return 2;
     }
     FirstPaint watch(floor.get(), [] { return true; });

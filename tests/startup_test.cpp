@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QTest>
 #include <QStatusBar>
 #include <QFrame>
 #include <QPalette>
@@ -51,7 +55,8 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
 }
 
 // The style's own parts, as painted: panels with their edges, caption
-// colours, the framed edit and lists, and a framed tool tip.
+// colours, the framed edit and lists (their border darker where the focus
+// is), a framed combo box popup and a framed tool tip.
 TEST(StartUp, StyleColoursEdgesAndFrames) {
     ScratchDir dir;
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
@@ -68,6 +73,35 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     EXPECT_EQ(window->Label3->palette().color(QPalette::WindowText), QColor("#2a1a3e"));
     const QImage edit = window->TSalary->grab().toImage();
     EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), QColor("#b9a3d6"));
+    const QImage corner = window->grab(QRect(window->TSalary->mapTo(window.get(), QPoint()), QSize(2, 2))).toImage();
+    EXPECT_EQ(corner.pixelColor(0, 0), QColor("#e3d9f2"));  // the rounded corner over the panel
+    EXPECT_EQ(edit.pixelColor(1, edit.height() / 2), QColor("#ffffff"));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->TrackBar1->setFocus();
+    QTest::keyClick(window->TrackBar1, Qt::Key_Tab);
+    ASSERT_TRUE(window->TSalary->hasFocus());
+    const QImage focusedEdit = window->TSalary->grab().toImage();
+    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#7a4bb5"));
+    QTest::keyClick(window->TSalary, Qt::Key_Backtab);
+    QTest::keyClick(window->TrackBar1, Qt::Key_Backtab);
+    QTest::keyClick(window->CState2, Qt::Key_Backtab);
+    ASSERT_TRUE(window->CityList2->hasFocus());
+    for (QListWidget* list : {window->CityList1, window->CityList2}) {
+        const QImage image = list->grab().toImage();
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#7a4bb5" : "#b9a3d6"));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#7a4bb5" : "#b9a3d6"));
+        EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(1, 1, -1, -1));
+    }
+
+    window->CState1->setFocus();
+    QTest::keyClick(window->CState1, Qt::Key_F4);
+    QAbstractItemView* popup = window->CState1->view();
+    ASSERT_TRUE(popup->isVisible());
+    const QImage popupImage = popup->grab().toImage();
+    EXPECT_EQ(popupImage.pixelColor(0, popupImage.height() / 2), QColor("#7a4bb5"));
+    window->CState1->hidePopup();
 
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), window->Label9->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(window->Label9, &hover);
