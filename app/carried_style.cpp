@@ -36,6 +36,7 @@ bool IsPopupView(const QWidget* widget) {
 CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
     : QProxyStyle(base),
       frame_{ColourOf(frames, "border"), ColourOf(frames, "focus-border"), ColourOf(frames, "background"),
+             ColourOf(frames, "popup-border"),
              frames[QStringLiteral("radius")].toInt(), frames[QStringLiteral("edit-padding")].toInt()},
       sheet_(std::move(sheet)) {
     for (auto it = widgets.begin(); it != widgets.end(); ++it) {
@@ -74,8 +75,6 @@ bool CarriedStyle::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CarriedStyle::polish(QWidget* widget) {
-    if (IsPopupView(widget) && TakeSheet(widget))
-        return;
     // The frame paints the list's background, rounded corners included.
     if (IsFramedList(widget))
         static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(false);
@@ -115,13 +114,22 @@ void CarriedStyle::drawControl(ControlElement element, const QStyleOption* optio
         DrawFrame(painter, option->rect, option->state & State_HasFocus);
         return;
     }
+    if (element == CE_ShapedFrame && IsPopupView(widget)) {
+        const QRect r = option->rect;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), frame_.popupBorder);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame_.popupBorder);
+        painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), frame_.popupBorder);
+        painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), frame_.popupBorder);
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QRect CarriedStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
     if (element == SE_LineEditContents && IsFramedEdit(widget))
         return option->rect.adjusted(1 + frame_.editPadding, 1, -1 - frame_.editPadding, -1);
-    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsFramedList(widget))
+    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) &&
+        (IsFramedList(widget) || IsPopupView(widget)))
         return option->rect.adjusted(1, 1, -1, -1);
     return QProxyStyle::subElementRect(element, option, widget);
 }

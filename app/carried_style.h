@@ -7,17 +7,18 @@
 namespace brevanta {
 
 // A visual style carried in the resources, over a base style: the palette
-// does most of it; a few named widgets get their own colours and edges, and
-// edits and lists their rounded frames, painted here directly (a fraction of
-// what a style sheet's parsing, rule matching and styled painting cost).
-// Combo box popups and tool tips, which start-up never shows, take a style
+// does most of it; a few named widgets get their own colours and edges, edits
+// and lists their rounded frames and combo box popups their border, painted
+// here directly (a fraction of what a style sheet's parsing, rule matching and
+// styled painting cost). Tool tips, which start-up never shows, take a style
 // sheet when they first appear. Install it on the application.
 class CarriedStyle final : public QProxyStyle {
 public:
     // `widgets`: by "#objectName" or class name, "color", "background",
     // "border-top" and "border-bottom" colours; `frames`: the "border",
     // "focus-border" and "background" colours, "radius" and "edit-padding" of
-    // the frames of edits and lists; `sheet` for popups and tool tips.
+    // the frames of edits and lists, "popup-border" of combo box popups;
+    // `sheet` for tool tips.
     CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet);
 
     void polish(QWidget* widget) override;
@@ -41,7 +42,7 @@ private:
     void DrawFrame(QPainter* painter, const QRect& rect, bool focused) const;
 
     struct Frame {
-        QColor border, focusBorder, background;
+        QColor border, focusBorder, background, popupBorder;
         int radius = 0, editPadding = 0;
     };
     QHash<QString, Look> looks_;

@@ -8,6 +8,8 @@
 //   brevanta_startup_probe content-floor <file>  the window's content from <file>, plain Qt
 //   brevanta_startup_probe grab <png> [edit|list|slider]  after the first load, a picture of the window,
 //                                               with that control focused if asked
+//   brevanta_startup_probe grab <png> popup|popup-sheet  a picture of the first picker's open list, as
+//                                               the style draws it or as the style sheet it replaced did
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -128,6 +130,15 @@ int main(int argc, char** argv) {
                 if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
                 if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
                 if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
+                if (std::strncmp(focus, "popup", 5) == 0) {
+                    if (std::strcmp(focus, "popup-sheet") == 0)
+                        form->CState1->view()->setStyleSheet(QStringLiteral(
+                            "QComboBox QAbstractItemView { border: 1px solid #7a4bb5;"
+                            " selection-background-color: #7a4bb5; selection-color: #ffffff; }"));
+                    form->CState1->showPopup();
+                    QApplication::processEvents();
+                    std::_Exit(form->CState1->view()->window()->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
+                }
                 QApplication::processEvents();
                 std::_Exit(form->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
             }, Qt::QueuedConnection);
@@ -141,7 +152,7 @@ int main(int argc, char** argv) {
         floor = bench::MakeContentFloor(QString::fromLocal8Bit(file));
     if (!floor) {
         std::fprintf(stderr, "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
-                             " grab <png> [edit|list|slider]\n");
+                             " grab <png> [edit|list|slider|popup|popup-sheet]\n");
         return 2;
     }
     FirstPaint watch(floor.get(), [] { return true; });
