@@ -49,14 +49,17 @@ const std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
 };
 
 // The icon as carried in the resources, one picture per size, as raw pixels:
-// an X11 window takes every size as it is created, so there is nothing to
-// decode. A picture is read only when something first asks for it.
+// an X11 window takes every size it lists as it is created, so there is
+// nothing to decode. A picture is read only when something first asks for it.
+// `largestListed` limits the sizes listed, not the pictures drawn.
 class CarriedIconEngine final : public QIconEngine {
 public:
+    explicit CarriedIconEngine(int largestListed = kSides[std::size(kSides) - 1]) : largestListed_(largestListed) {}
+
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> sizes;
         for (int side : kSides)
-            sizes << QSize(side, side);
+            if (side <= largestListed_) sizes << QSize(side, side);
         return sizes;
     }
 
@@ -98,8 +101,14 @@ private:
         return picture;
     }
 
+    int largestListed_;
     std::array<QPixmap, std::size(kSides)> pictures_;
 };
+
+// The main window's title bar, task bar and switcher take its icon from the
+// X property that lists every size; larger renderings come from the theme
+// icon that the desktop file names, installed in every size.
+constexpr int kLargestWindowIcon = 64;
 
 }  // namespace
 
@@ -135,6 +144,7 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
     QApplication::setWindowIcon(QIcon(new CarriedIconEngine));
 
     auto window = std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString());
+    window->setWindowIcon(QIcon(new CarriedIconEngine(kLargestWindowIcon)));
     window->show();
     return window;
 }

@@ -42,6 +42,13 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 72, 128, 256}));
     for (int side : sides)
         EXPECT_EQ(icon.pixmap(side).size(), QSize(side, side));
+    // The window lists its sizes up to 64 px (what an X window sends as it
+    // is created) and still draws every carried size.
+    sides.clear();
+    for (const QSize& size : window->windowIcon().availableSizes())
+        sides << size.width();
+    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64}));
+    EXPECT_EQ(window->windowIcon().pixmap(256).size(), QSize(256, 256));
 
     for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
