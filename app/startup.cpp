@@ -141,11 +141,13 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
     QApplication::setApplicationVersion(QStringLiteral(BREVANTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BREVANTA_APP_ID));
     ApplyVisualStyle(app, kVisualStyle);
-    QApplication::setWindowIcon(QIcon(new CarriedIconEngine));
 
     auto window = std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString());
     window->setWindowIcon(QIcon(new CarriedIconEngine(kLargestWindowIcon)));
     window->show();
+    // Only now: an X window sends the application's icon as it is created,
+    // before it takes its own.
+    QApplication::setWindowIcon(QIcon(new CarriedIconEngine));
     return window;
 }
 
