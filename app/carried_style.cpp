@@ -89,6 +89,12 @@ void CarriedStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
 }
 
+void CarriedStyle::unpolish(QWidget* widget) {
+    if (IsFramedList(widget))
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(true);
+    QProxyStyle::unpolish(widget);
+}
+
 void CarriedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
     if (element == PE_Widget || element == PE_PanelStatusBar) {
