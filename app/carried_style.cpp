@@ -35,9 +35,12 @@ bool IsPopupView(const QWidget* widget) {
 
 CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
     : QProxyStyle(base),
-      frame_{ColourOf(frames, "border"), ColourOf(frames, "focus-border"), ColourOf(frames, "background"),
+      frame_{ColourOf(frames, "border"),
+             ColourOf(frames, "focus-border"),
+             ColourOf(frames, "background"),
              ColourOf(frames, "popup-border"),
-             frames[QStringLiteral("radius")].toInt(), frames[QStringLiteral("edit-padding")].toInt()},
+             frames[QStringLiteral("radius")].toInt(),
+             frames[QStringLiteral("edit-padding")].toInt()},
       sheet_(std::move(sheet)) {
     for (auto it = widgets.begin(); it != widgets.end(); ++it) {
         const QJsonObject look = it.value().toObject();
@@ -76,8 +79,7 @@ bool CarriedStyle::eventFilter(QObject* watched, QEvent* event) {
 
 void CarriedStyle::polish(QWidget* widget) {
     // The frame paints the list's background, rounded corners included.
-    if (IsFramedList(widget))
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(false);
+    if (IsFramedList(widget)) static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(false);
     if (const Look* look = LookOf(widget)) {
         if (look->color.isValid()) {
             QPalette palette = widget->palette();
@@ -90,8 +92,7 @@ void CarriedStyle::polish(QWidget* widget) {
 }
 
 void CarriedStyle::unpolish(QWidget* widget) {
-    if (IsFramedList(widget))
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(true);
+    if (IsFramedList(widget)) static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(true);
     QProxyStyle::unpolish(widget);
 }
 
@@ -159,8 +160,8 @@ void CarriedStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused)
     const QRectF topLeft(x + 0.5, y + 0.5, d, d), topRight(x + w - 2 * r + 0.5, y + 0.5, d, d);
     const QRectF bottomLeft(x + 0.5, y + h - 2 * r + 0.5, d, d);
     const QRectF bottomRight(x + w - 2 * r + 0.5, y + h - 2 * r + 0.5, d, d);
-    const auto edge = [&](const QRectF& bar, const QRectF& arc1, int start1, const QRectF& arc2, int start2,
-                          int span1, int span2) {
+    const auto edge = [&](const QRectF& bar, const QRectF& arc1, int start1, const QRectF& arc2, int start2, int span1,
+                          int span2) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(border);
         painter->drawRect(bar);

@@ -36,15 +36,24 @@ QByteArray ReadResource(const QString& path) {
 }
 
 const std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
-    {"window", QPalette::Window},         {"windowText", QPalette::WindowText},
-    {"base", QPalette::Base},             {"alternateBase", QPalette::AlternateBase},
-    {"text", QPalette::Text},             {"button", QPalette::Button},
-    {"buttonText", QPalette::ButtonText}, {"highlight", QPalette::Highlight},
-    {"highlightedText", QPalette::HighlightedText}, {"link", QPalette::Link},
-    {"linkVisited", QPalette::LinkVisited}, {"toolTipBase", QPalette::ToolTipBase},
-    {"toolTipText", QPalette::ToolTipText}, {"light", QPalette::Light},
-    {"midlight", QPalette::Midlight},     {"mid", QPalette::Mid},
-    {"dark", QPalette::Dark},             {"shadow", QPalette::Shadow},
+    {"window", QPalette::Window},
+    {"windowText", QPalette::WindowText},
+    {"base", QPalette::Base},
+    {"alternateBase", QPalette::AlternateBase},
+    {"text", QPalette::Text},
+    {"button", QPalette::Button},
+    {"buttonText", QPalette::ButtonText},
+    {"highlight", QPalette::Highlight},
+    {"highlightedText", QPalette::HighlightedText},
+    {"link", QPalette::Link},
+    {"linkVisited", QPalette::LinkVisited},
+    {"toolTipBase", QPalette::ToolTipBase},
+    {"toolTipText", QPalette::ToolTipText},
+    {"light", QPalette::Light},
+    {"midlight", QPalette::Midlight},
+    {"mid", QPalette::Mid},
+    {"dark", QPalette::Dark},
+    {"shadow", QPalette::Shadow},
     {"placeholderText", QPalette::PlaceholderText},
 };
 
@@ -67,8 +76,7 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
         const QPixmap& picture = Picture(size);
-        return picture.size() == size ? picture
-                                      : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture.size() == size ? picture : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -93,7 +101,8 @@ private:
         if (picture.isNull()) {
             const int side = kSides[chosen];
             // Stored uncompressed: the bytes are the resource's own, not a copy.
-            const QByteArray pixels = QResource(QStringLiteral(":/icons/brevanta-%1.argb").arg(side)).uncompressedData();
+            const QByteArray pixels =
+                QResource(QStringLiteral(":/icons/brevanta-%1.argb").arg(side)).uncompressedData();
             if (pixels.size() == qsizetype(side) * side * 4)
                 picture = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels.constData()), side, side,
                                                     side * 4, QImage::Format_ARGB32_Premultiplied));
@@ -115,8 +124,7 @@ constexpr int kLargestWindowIcon = 64;
 bool ApplyVisualStyle(QApplication& app, const char* name) {
     const QJsonDocument colours = QJsonDocument::fromJson(ReadResource(StyleResource(name, "json")));
     const QByteArray sheet = ReadResource(StyleResource(name, "qss"));
-    if (!colours.isObject() || sheet.isEmpty())
-        return false;
+    if (!colours.isObject() || sheet.isEmpty()) return false;
 
     auto* style = new CarriedStyle(
         QStyleFactory::create(colours[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))),
@@ -128,8 +136,7 @@ bool ApplyVisualStyle(QApplication& app, const char* name) {
     const QJsonObject roles = colours[QStringLiteral("palette")].toObject();
     for (const auto& [key, role] : kPaletteRoles) {
         const QString value = roles[QString::fromLatin1(key)].toString();
-        if (!value.isEmpty())
-            palette.setColor(role, QColor(value));
+        if (!value.isEmpty()) palette.setColor(role, QColor(value));
     }
     app.setPalette(palette);
     return true;

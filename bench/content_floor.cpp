@@ -18,7 +18,8 @@ namespace {
 using Content = QHash<QString, QStringList>;
 
 QFont Font(const char* family, int pixelHeight, bool bold = false) {
-    static const bool tahoma = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+    static const bool tahoma =
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
     (void)tahoma;
     QFont font;
     font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -54,9 +55,9 @@ void Label(QWidget* parent, const Content& content, const char* name, const QFon
     auto* label = new QLabel(First(content, key), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->move(content.contains(key + QStringLiteral(".left")) ? First(content, key + QStringLiteral(".left")).toInt()
-                                                                : left,
-                top);
+    label->move(
+        content.contains(key + QStringLiteral(".left")) ? First(content, key + QStringLiteral(".left")).toInt() : left,
+        top);
     label->adjustSize();
 }
 

@@ -29,15 +29,15 @@ Dataset OpenDataset(std::string label, const std::filesystem::path& file, const 
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
             throw std::runtime_error(data.file.string() + ": " + sqlite3_errmsg(db));
-        while (sqlite3_step(stmt) == SQLITE_ROW) row(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            row(stmt);
         sqlite3_finalize(stmt);
     };
     query("SELECT ID FROM PData", [&](sqlite3_stmt* s) { data.ids.push_back(sqlite3_column_int(s, 0)); });
-    query("SELECT State, count(*) AS n FROM PData GROUP BY State ORDER BY n DESC, State LIMIT 1",
-          [&](sqlite3_stmt* s) {
-              data.biggestState = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-              data.biggestStateCities = sqlite3_column_int64(s, 1);
-          });
+    query("SELECT State, count(*) AS n FROM PData GROUP BY State ORDER BY n DESC, State LIMIT 1", [&](sqlite3_stmt* s) {
+        data.biggestState = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        data.biggestStateCities = sqlite3_column_int64(s, 1);
+    });
     sqlite3_close(db);
     if (data.ids.size() < 2) throw std::runtime_error(data.file.string() + ": fewer than two rows");
     return data;

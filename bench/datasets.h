@@ -13,7 +13,7 @@ struct Dataset {
     std::string label;  // "shipped", "10^4", ...
     std::filesystem::path file;
     std::filesystem::path dir;
-    std::string biggestState;      // the state with the most cities
+    std::string biggestState;  // the state with the most cities
     std::int64_t biggestStateCities = 0;
     std::vector<std::int32_t> ids;  // every row's ID, in table order
 };

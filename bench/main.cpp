@@ -29,7 +29,8 @@ public:
                 continue;
             }
             auto& counters = results.counters[run.run_name.function_name];
-            for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+            for (const auto& [name, counter] : run.counters)
+                counters[name] = counter.value;
             results.meanMs[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }

@@ -38,9 +38,9 @@ private:
     std::uint64_t state_;
 };
 
-constexpr std::array<std::string_view, 24> kSyllables{
-    "ka", "lo", "mi", "ra", "ten", "su", "vo", "an", "del", "ri", "mo", "ba",
-    "ces", "to", "ve", "nar", "li", "po", "gu", "hal", "we", "sen", "ta", "or"};
+constexpr std::array<std::string_view, 24> kSyllables{"ka",  "lo", "mi", "ra",  "ten", "su",  "vo", "an",
+                                                      "del", "ri", "mo", "ba",  "ces", "to",  "ve", "nar",
+                                                      "li",  "po", "gu", "hal", "we",  "sen", "ta", "or"};
 
 // A distinct pronounceable word for every number.
 std::string Word(std::uint64_t number) {
@@ -100,7 +100,8 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
         std::swap(stateOfRow[i], stateOfRow[random.Next() % (i + 1)]);
 
     std::vector<std::string> states;
-    for (std::int64_t s = 0; s < stateCount; ++s) states.push_back(Word(static_cast<std::uint64_t>(s) * 7919 + 13));
+    for (std::int64_t s = 0; s < stateCount; ++s)
+        states.push_back(Word(static_cast<std::uint64_t>(s) * 7919 + 13));
 
     const fs::path partial = fs::path(file).concat(".partial");
     fs::remove(partial);
@@ -112,15 +113,17 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
         std::vector<std::pair<std::string, std::string>> indexes;
         {
             sqlite3_stmt* list = nullptr;
-            if (sqlite3_prepare_v2(db.Handle(), "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql NOT NULL",
-                                   -1, &list, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v2(db.Handle(),
+                                   "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql NOT NULL", -1, &list,
+                                   nullptr) != SQLITE_OK)
                 db.Fail();
             while (sqlite3_step(list) == SQLITE_ROW)
                 indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
                                      reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
             sqlite3_finalize(list);
         }
-        for (const auto& [name, sql] : indexes) db.Execute("DROP INDEX \"" + name + "\"");
+        for (const auto& [name, sql] : indexes)
+            db.Execute("DROP INDEX \"" + name + "\"");
         db.Execute("BEGIN");
         sqlite3_stmt* insert = nullptr;
         if (sqlite3_prepare_v2(db.Handle(), "INSERT INTO PData VALUES (?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) !=
@@ -135,11 +138,13 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
             sqlite3_bind_text(insert, 2, state.data(), static_cast<int>(state.size()), SQLITE_STATIC);
             sqlite3_bind_text(insert, 3, city.data(), static_cast<int>(city.size()), SQLITE_STATIC);
             sqlite3_bind_double(insert, 4, static_cast<double>(random.Between(50000, 200000)) / 100000.0);
-            for (int column = 5; column <= 9; ++column) sqlite3_bind_int64(insert, column, random.Between(-40, 120));
+            for (int column = 5; column <= 9; ++column)
+                sqlite3_bind_int64(insert, column, random.Between(-40, 120));
             if (sqlite3_step(insert) != SQLITE_DONE) db.Fail();
             sqlite3_reset(insert);
         }
-        for (const auto& [name, sql] : indexes) db.Execute(sql);
+        for (const auto& [name, sql] : indexes)
+            db.Execute(sql);
         db.Execute("COMMIT");
         // Statistics, as a well-kept large file has them: they let the state
         // list skip from one state to the next in the index.

@@ -29,7 +29,8 @@ Sample Launch(const std::string& platform, const Dataset& data, std::vector<std:
     std::vector<std::string> args{BREVANTA_LAUNCH, data.dir.string(), platform, BREVANTA_STARTUP_PROBE};
     args.insert(args.end(), probeArgs.begin(), probeArgs.end());
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     int out[2];
@@ -44,7 +45,8 @@ Sample Launch(const std::string& platform, const Dataset& data, std::vector<std:
     ::close(out[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
     int status = 0;
     const std::string what = platform + " " + probeArgs.front();
@@ -79,7 +81,8 @@ void StartUpCase(benchmark::State& state, const Case& c) {
             }
             ++turn;
             state.SetIterationTime(run[kWindow].wallMs / 1000);
-            for (int i = 0; i < 3; ++i) samples[i].push_back(run[i]);
+            for (int i = 0; i < 3; ++i)
+                samples[i].push_back(run[i]);
             cpuVsContent.push_back(run[kWindow].cpuMs / run[kContent].cpuMs);
             wallVsContent.push_back(run[kWindow].wallMs / run[kContent].wallMs);
             cpuVsLabel.push_back(run[kWindow].cpuMs / run[kLabel].cpuMs);

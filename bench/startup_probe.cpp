@@ -56,7 +56,8 @@ protected:
         if (event->type() == QEvent::Paint && !seen_ && object->isWidgetType() &&
             static_cast<QWidget*>(object)->window() == window_ && ready_()) {
             seen_ = true;
-            QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Finish(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -88,9 +89,11 @@ void Write(QFile& out, const char* key, const QString& value) {
 void DumpContent(const TForm1& form, const char* path) {
     QFile out(QString::fromLocal8Bit(path));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::_Exit(1);
-    for (int i = 0; i < form.CState1->count(); ++i) Write(out, "state", form.CState1->itemText(i));
+    for (int i = 0; i < form.CState1->count(); ++i)
+        Write(out, "state", form.CState1->itemText(i));
     for (const auto& [key, list] : {std::pair{"city1", form.CityList1}, std::pair{"city2", form.CityList2}})
-        for (int i = 0; i < list->count(); ++i) Write(out, key, list->item(i)->text());
+        for (int i = 0; i < list->count(); ++i)
+            Write(out, key, list->item(i)->text());
     Write(out, "row1", QString::number(form.CityList1->currentRow()));
     Write(out, "row2", QString::number(form.CityList2->currentRow()));
     Write(out, "salary", form.TSalary->text());
@@ -100,8 +103,7 @@ void DumpContent(const TForm1& form, const char* path) {
     for (const QLabel* label : form.findChildren<QLabel*>()) {
         if (label == form.LinkLabel) continue;
         Write(out, label->objectName().toLatin1().constData(), label->text());
-        Write(out, (label->objectName() + QStringLiteral(".left")).toLatin1().constData(),
-              QString::number(label->x()));
+        Write(out, (label->objectName() + QStringLiteral(".left")).toLatin1().constData(), QString::number(label->x()));
     }
 }
 
@@ -116,8 +118,11 @@ int main(int argc, char** argv) {
         static std::unique_ptr<TForm1> form = StartUp(app, reporter);
         static bool loaded = false;
         QObject::connect(form->Timer, &QTimer::timeout, [] { loaded = true; });
-        static FirstPaint watch(form.get(), [] { return loaded; },
-                                [file] { if (file) DumpContent(*form, file); });
+        static FirstPaint watch(
+            form.get(), [] { return loaded; },
+            [file] {
+                if (file) DumpContent(*form, file);
+            });
         return QApplication::exec();
     }
     if (std::strcmp(mode, "grab") == 0 && file) {
@@ -125,23 +130,26 @@ int main(int argc, char** argv) {
         static std::unique_ptr<TForm1> form = StartUp(app, reporter);
         const char* focus = argc >= 4 ? argv[3] : "";
         QObject::connect(form->Timer, &QTimer::timeout, [file, focus] {
-            QMetaObject::invokeMethod(qApp, [file, focus] {
-                QApplication::setActiveWindow(form.get());
-                if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
-                if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
-                if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
-                if (std::strncmp(focus, "popup", 5) == 0) {
-                    if (std::strcmp(focus, "popup-sheet") == 0)
-                        form->CState1->view()->setStyleSheet(QStringLiteral(
-                            "QComboBox QAbstractItemView { border: 1px solid #7a4bb5;"
-                            " selection-background-color: #7a4bb5; selection-color: #ffffff; }"));
-                    form->CState1->showPopup();
+            QMetaObject::invokeMethod(
+                qApp,
+                [file, focus] {
+                    QApplication::setActiveWindow(form.get());
+                    if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
+                    if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
+                    if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
+                    if (std::strncmp(focus, "popup", 5) == 0) {
+                        if (std::strcmp(focus, "popup-sheet") == 0)
+                            form->CState1->view()->setStyleSheet(
+                                QStringLiteral("QComboBox QAbstractItemView { border: 1px solid #7a4bb5;"
+                                               " selection-background-color: #7a4bb5; selection-color: #ffffff; }"));
+                        form->CState1->showPopup();
+                        QApplication::processEvents();
+                        std::_Exit(form->CState1->view()->window()->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
+                    }
                     QApplication::processEvents();
-                    std::_Exit(form->CState1->view()->window()->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
-                }
-                QApplication::processEvents();
-                std::_Exit(form->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
-            }, Qt::QueuedConnection);
+                    std::_Exit(form->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
+                },
+                Qt::QueuedConnection);
         });
         return QApplication::exec();
     }
@@ -151,8 +159,9 @@ int main(int argc, char** argv) {
     else if (std::strcmp(mode, "content-floor") == 0 && file)
         floor = bench::MakeContentFloor(QString::fromLocal8Bit(file));
     if (!floor) {
-        std::fprintf(stderr, "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
-                             " grab <png> [edit|list|slider|popup|popup-sheet]\n");
+        std::fprintf(stderr,
+                     "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
+                     " grab <png> [edit|list|slider|popup|popup-sheet]\n");
         return 2;
     }
     FirstPaint watch(floor.get(), [] { return true; });

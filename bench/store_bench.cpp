@@ -26,14 +26,16 @@ void Guard(benchmark::State& state, Body&& body) {
 void ListStates(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(".", data->file.string());
-        for (auto _ : state) benchmark::DoNotOptimize(store.ListStates());
+        for (auto _ : state)
+            benchmark::DoNotOptimize(store.ListStates());
     });
 }
 
 void ListCities(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(".", data->file.string());
-        for (auto _ : state) benchmark::DoNotOptimize(store.ListCities(data->biggestState));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(store.ListCities(data->biggestState));
         state.counters["cities"] = static_cast<double>(data->biggestStateCities);
     });
 }
@@ -62,7 +64,8 @@ void Compare(benchmark::State& state, const Dataset* data) {
                 CompareCities(pair.Home.value_or(CityPrices{}), pair.Target.value_or(CityPrices{}));
             std::string texts = ComparableCaption("City", "State");
             texts += result.Ratio > 0 ? SalaryText(ComparableSalary(100000, result.Ratio), ".") : ZeroSalaryText();
-            for (std::int64_t percent : result.Percent) texts += PercentText(percent);
+            for (std::int64_t percent : result.Percent)
+                texts += PercentText(percent);
             benchmark::DoNotOptimize(texts);
         }
     });

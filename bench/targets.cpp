@@ -38,7 +38,8 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
     auto startUp = [&](const std::string& platform, const std::string& label, double cpuLimit, double wallLimit) {
         const std::string bench = "startup/" + platform + "/" + label;
         const std::string where = label + ", " + platform;
-        for (const auto& [kind, limit] : {std::pair{std::string("cpu"), cpuLimit}, std::pair{std::string("wall"), wallLimit}}) {
+        for (const auto& [kind, limit] :
+             {std::pair{std::string("cpu"), cpuLimit}, std::pair{std::string("wall"), wallLimit}}) {
             const auto ms = Counter(results, bench, kind + "_ms");
             const auto floor = Counter(results, bench, "c_" + kind + "_ms");
             const auto ratio = Counter(results, bench, kind + "_vs_c");
@@ -66,8 +67,8 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
             return;
         }
         row("peak resident memory at start-up, vs floor (c)", where, Format("%.1f MiB", *peak),
-            Format("%.1f MiB", *floor), Format("%+.1f MiB", *peak - *floor), Format("<= floor + %.0f MiB", allowanceMiB),
-            *peak - *floor <= allowanceMiB);
+            Format("%.1f MiB", *floor), Format("%+.1f MiB", *peak - *floor),
+            Format("<= floor + %.0f MiB", allowanceMiB), *peak - *floor <= allowanceMiB);
     };
     auto event = [&](const std::string& measure, const std::string& bench, const std::string& label,
                      std::optional<double> limitMs) {
@@ -85,9 +86,11 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         startUp(platform, "shipped", 1.10, 1.12);
         memory(platform, "shipped", 2);
     }
-    for (const std::string& platform : StartUpPlatforms()) startUp(platform, largest, 1.25, 1.25);
+    for (const std::string& platform : StartUpPlatforms())
+        startUp(platform, largest, 1.25, 1.25);
     bool largestMeasured = false;
-    for (const Dataset& data : datasets) largestMeasured = largestMeasured || data.label == largest;
+    for (const Dataset& data : datasets)
+        largestMeasured = largestMeasured || data.label == largest;
     event("city click (UpdateComparison)", "window/CityClick", "shipped", 0.4);
     event("state change", "window/StateChange", "shipped", 1.2);
     if (largestMeasured) {

@@ -29,7 +29,8 @@ struct LoadedWindow {
     explicit LoadedWindow(const Dataset& data) {
         if (::chdir(data.dir.c_str()) != 0) throw std::runtime_error("cannot enter " + data.dir.string());
         form = StartUp(*qApp, reporter);
-        while (form->Timer->isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (form->Timer->isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
     }
     CountingReporter reporter;

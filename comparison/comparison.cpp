@@ -36,8 +36,7 @@ double CostRatio(const CityPrices& home, const CityPrices& target) {
     // Loading a signalling NaN into the x87 stack is already invalid; the
     // conversion to long double below would quietly turn it into a quiet NaN.
     if (issignaling(target.Coef) || issignaling(home.Coef)) throw Error(kInvalidOperation);
-    return static_cast<double>(
-        Divide(static_cast<long double>(target.Coef), static_cast<long double>(home.Coef)));
+    return static_cast<double>(Divide(static_cast<long double>(target.Coef), static_cast<long double>(home.Coef)));
 }
 
 std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex) {
@@ -51,8 +50,7 @@ std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex) {
 }
 
 std::int64_t ComparableSalary(std::int32_t salary, double ratio) {
-    const long double rounded =
-        std::nearbyintl(static_cast<long double>(salary) * static_cast<long double>(ratio));
+    const long double rounded = std::nearbyintl(static_cast<long double>(salary) * static_cast<long double>(ratio));
     constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
     if (!(rounded >= -kLimit && rounded < kLimit)) throw Error(kInvalidOperation);
     return static_cast<std::int64_t>(rounded);
@@ -83,7 +81,8 @@ std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator) {
 
     int exponent = static_cast<int>(std::to_string(magnitude).size()) - 1;
     std::uint64_t divisor = 1;
-    for (int i = kPrecision; i <= exponent; ++i) divisor *= 10;
+    for (int i = kPrecision; i <= exponent; ++i)
+        divisor *= 10;
     std::uint64_t mantissa = magnitude / divisor;
     if (magnitude % divisor >= divisor / 2) ++mantissa;  // half away from zero
     if (mantissa == kPlainLimit) {

@@ -10,7 +10,7 @@
 namespace brevanta {
 
 struct ComparisonResult {
-    double Ratio = 0.0;                                  // target Coef / home Coef
+    double Ratio = 0.0;                                 // target Coef / home Coef
     std::array<std::int64_t, CategoryCount> Percent{};  // indexed by Category
 };
 

@@ -129,8 +129,8 @@ void FillDatabase(const fs::path& file, const fs::path& schemaPath, const fs::pa
     CsvReader csv(ReadFile(csvPath), csvPath.string());
 
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file.string().c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened =
+        sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
     if (opened != SQLITE_OK) {
         throw Failure(file.string() + ": " + (raw != nullptr ? sqlite3_errmsg(raw) : "cannot be opened"));

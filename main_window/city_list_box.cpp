@@ -2,11 +2,9 @@
 
 namespace brevanta {
 
-QItemSelectionModel::SelectionFlags CityListBox::selectionCommand(const QModelIndex& index,
-                                                                  const QEvent* event) const {
+QItemSelectionModel::SelectionFlags CityListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const {
     const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-    if (!index.isValid())
-        return QItemSelectionModel::NoUpdate;
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
         return selectionModel()->isSelected(index) ? QItemSelectionModel::NoUpdate
                                                    : QItemSelectionModel::ClearAndSelect;

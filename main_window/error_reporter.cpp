@@ -24,14 +24,13 @@ QString InnermostMessage(const std::exception& error) {
 
 QString ErrorBoxText(const std::exception& error) {
     QString text = InnermostMessage(error);
-    if (!text.isEmpty() && text.back().unicode() > u'.')
-        text += u'.';
+    if (!text.isEmpty() && text.back().unicode() > u'.') text += u'.';
     return text;
 }
 
 void MessageBoxReporter::Report(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    ErrorBoxText(error), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ErrorBoxText(error), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 

@@ -16,23 +16,22 @@ MakerLink::MakerLink(QWidget* parent) : QLabel(parent) {
 
 void MakerLink::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: {
-        static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-        emit linkActivated(href.match(text()).captured(1));
-        event->accept();
-        return;
-    }
-    default:
-        QLabel::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+            emit linkActivated(href.match(text()).captured(1));
+            event->accept();
+            return;
+        }
+        default:
+            QLabel::keyPressEvent(event);
     }
 }
 
 void MakerLink::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
+    if (!hasFocus()) return;
     QStylePainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);

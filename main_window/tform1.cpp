@@ -46,16 +46,13 @@ int SelectedIndex(const QListWidget* list) {
 
 // Selecting from code fires nothing; an index outside the list fails.
 void SelectItem(QListWidget* list, int index) {
-    if (index < 0 || index >= list->count())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= list->count()) throw Error("List index out of bounds (" + std::to_string(index) + ")");
     const QSignalBlocker blocker(list);
     list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
 // The city's row ID; items placed before the first load carry none and read 0.
-std::int32_t ItemTag(const QListWidget* list, int index) {
-    return list->item(index)->data(Qt::UserRole).toInt();
-}
+std::int32_t ItemTag(const QListWidget* list, int index) { return list->item(index)->data(Qt::UserRole).toInt(); }
 
 // Sets the picker's selection from code: no change event, and an index on an
 // empty list leaves it with no selection.
@@ -69,8 +66,7 @@ void SetPickerIndex(QComboBox* picker, int index) {
 // keeps the stored bytes beside it, so the name still finds its own rows.
 std::string PickerText(const QComboBox* picker) {
     const int index = picker->currentIndex();
-    if (index < 0)
-        return {};
+    if (index < 0) return {};
     const QVariant stored = picker->itemData(index);
     return stored.isValid() ? stored.toByteArray().toStdString() : picker->itemText(index).toStdString();
 }
@@ -83,11 +79,9 @@ constexpr qsizetype kLongestShownName = 256;
 QString ShownName(const std::string& name) {
     const std::size_t enough = 4 * kLongestShownName + 4;  // UTF-8 bytes for that many characters and one more
     QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(std::min(name.size(), enough)));
-    if (name.size() <= enough && text.size() <= kLongestShownName)
-        return text;
+    if (name.size() <= enough && text.size() <= kLongestShownName) return text;
     qsizetype keep = kLongestShownName;
-    if (text.size() > keep && text[keep - 1].isHighSurrogate())
-        --keep;
+    if (text.size() > keep && text[keep - 1].isHighSurrogate()) --keep;
     text.truncate(keep);
     return text + QChar(0x2026);
 }
@@ -95,8 +89,7 @@ QString ShownName(const std::string& name) {
 // The top level is a plain widget, which screen readers would announce as a
 // nameless filler; it is the program's window, named by its title.
 QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType())
-        return nullptr;
+    if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
@@ -106,9 +99,18 @@ QAccessibleInterface* WindowAccessible(const QString& className, QObject* object
 std::string Isolated(const QString& name) {
     for (const char32_t c : name.toUcs4()) {
         switch (QChar::direction(c)) {
-            case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirLRE: case QChar::DirLRO:
-            case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI:
-            case QChar::DirFSI: case QChar::DirPDI:
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
                 return (QChar(0x2068) + name + QChar(0x2069)).toStdString();
             default:
                 break;
@@ -125,8 +127,7 @@ void SetCaption(QLabel* label, const std::string& text) {
 }  // namespace
 
 TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent), reporter_(reporter), decimalSeparator_(decimalSeparator),
-      Store(std::move(decimalSeparator)) {
+    : QWidget(parent), reporter_(reporter), decimalSeparator_(decimalSeparator), Store(std::move(decimalSeparator)) {
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     CreateControls();
@@ -139,8 +140,7 @@ QString TForm1::MakerAddress() { return QStringLiteral(BREVANTA_MAKER_ADDRESS); 
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        Guarded([this] { FormShow(); });
+    if (!event->spontaneous()) Guarded([this] { FormShow(); });
 }
 
 void TForm1::ConnectUserEvents() {
@@ -157,8 +157,7 @@ void TForm1::ConnectUserEvents() {
     // press on the handle released where it began emits no action at all, so
     // both are run here as well.
     connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
-        if (TrackBar1->sliderPosition() == TrackBar1->value())
-            Guarded([this] { TrackBar1Change(); });
+        if (TrackBar1->sliderPosition() == TrackBar1->value()) Guarded([this] { TrackBar1Change(); });
     });
     connect(TrackBar1, &QSlider::sliderReleased, this, [this] { Guarded([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
@@ -195,7 +194,8 @@ void TForm1::LoadStates() {
             picker->addItems(shown);
             for (qsizetype i = 0; i < shown.size(); ++i) {
                 if (shown[i].toStdString() != states[static_cast<std::size_t>(i)])
-                    picker->setItemData(static_cast<int>(i), QByteArray::fromStdString(states[static_cast<std::size_t>(i)]));
+                    picker->setItemData(static_cast<int>(i),
+                                        QByteArray::fromStdString(states[static_cast<std::size_t>(i)]));
             }
         }
         // Filling a list selects nothing until the code asks for it.
@@ -243,8 +243,7 @@ void TForm1::CityList1Click() { UpdateComparison(); }
 void TForm1::UpdateComparison() {
     const int home = SelectedIndex(CityList1);
     const int target = SelectedIndex(CityList2);
-    if (home < 0 || target < 0)
-        return;
+    if (home < 0 || target < 0) return;
     const CityPair pair = Store.ReadCityPair(ItemTag(CityList1, home), ItemTag(CityList2, target));
     const CityPrices homePrices = pair.Home.value_or(CityPrices{});
     const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
@@ -276,8 +275,7 @@ void TForm1::TSalaryChange() { SetTrackBarPosition(ParseSalary()); }
 
 void TForm1::TrackBar1Change() {
     SetSalaryText(QString::number(TrackBar1->value()));
-    if (C > 0)
-        SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_));
+    if (C > 0) SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_));
 }
 
 void TForm1::LinkLabelLinkClick() {
@@ -289,8 +287,7 @@ void TForm1::LinkLabelLinkClick() {
 // The edit's change event fires whenever its text really changes, before the
 // setter returns.
 void TForm1::SetSalaryText(const QString& text) {
-    if (TSalary->text() == text)
-        return;
+    if (TSalary->text() == text) return;
     {
         const QSignalBlocker blocker(TSalary);
         TSalary->setText(text);
@@ -301,8 +298,7 @@ void TForm1::SetSalaryText(const QString& text) {
 // The slider clamps, and fires its change event only on a real change.
 void TForm1::SetTrackBarPosition(long long position) {
     const int clamped = static_cast<int>(std::clamp<long long>(position, TrackBar1->minimum(), TrackBar1->maximum()));
-    if (clamped == TrackBar1->value())
-        return;
+    if (clamped == TrackBar1->value()) return;
     {
         const QSignalBlocker blocker(TrackBar1);
         TrackBar1->setValue(clamped);

@@ -105,7 +105,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CreateControls();     // layout, in tform1_layout.cpp
+    void CreateControls();  // layout, in tform1_layout.cpp
     void ConnectUserEvents();
     void StateChange(QComboBox* picker, QListWidget* cities);
 

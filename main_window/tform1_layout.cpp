@@ -89,12 +89,16 @@ QListWidget* MakeCityList(QWidget* parent, const char* name, const QString& acce
                           int height) {
     // "Montogmery" is spelled so on purpose: the placeholders stand as designed
     // until the first load replaces them.
-    static const QStringList placeholders{
-        QStringLiteral("Anniston-Calhoun County"), QStringLiteral("Auburn-Opelika"),
-        QStringLiteral("Birmingham"),             QStringLiteral("Decatur-Hartselle"),
-        QStringLiteral("Dothan"),                 QStringLiteral("Florence"),
-        QStringLiteral("Huntsville"),             QStringLiteral("Mobile"),
-        QStringLiteral("Montogmery"),             QStringLiteral("Tuscaloosa")};
+    static const QStringList placeholders{QStringLiteral("Anniston-Calhoun County"),
+                                          QStringLiteral("Auburn-Opelika"),
+                                          QStringLiteral("Birmingham"),
+                                          QStringLiteral("Decatur-Hartselle"),
+                                          QStringLiteral("Dothan"),
+                                          QStringLiteral("Florence"),
+                                          QStringLiteral("Huntsville"),
+                                          QStringLiteral("Mobile"),
+                                          QStringLiteral("Montogmery"),
+                                          QStringLiteral("Tuscaloosa")};
     auto* list = new CityListBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setAccessibleName(accessibleName);
@@ -205,19 +209,21 @@ void TForm1::CreateControls() {
     LTransportation = MakeResult(this, "LTransportation", QStringLiteral("8% more"),
                                  QStringLiteral("Transportation price difference"), 548, 422);
     Label10 = MakeLabel(this, "Label10", QStringLiteral("Housing:"), Tahoma(16), 432, 457);
-    LHousing = MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502,
-                          457);
+    LHousing =
+        MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502, 457);
     // What each figure measures, so that a person can judge it.
-    Label9->setToolTip(QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"
-                                      "Varies little within a state: most pairs of its cities show 0%"));
+    Label9->setToolTip(
+        QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"
+                       "Varies little within a state: most pairs of its cities show 0%"));
     Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2024"));
-    Label12->setToolTip(
-        QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2024"));
-    Label11->setToolTip(QStringLiteral("All other services, not only transport (medical, education, recreation too):\n"
-                                       "BEA Regional Price Parities, Other services, 2024\n"
-                                       "Varies little within a state: most pairs of its cities show 0%"));
-    Label13->setToolTip(QStringLiteral("Employer health-insurance premiums (single coverage): AHRQ MEPS-IC, 2025\n"
-                                       "One figure per state: two cities of one state always show 0%"));
+    Label12->setToolTip(QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2024"));
+    Label11->setToolTip(
+        QStringLiteral("All other services, not only transport (medical, education, recreation too):\n"
+                       "BEA Regional Price Parities, Other services, 2024\n"
+                       "Varies little within a state: most pairs of its cities show 0%"));
+    Label13->setToolTip(
+        QStringLiteral("Employer health-insurance premiums (single coverage): AHRQ MEPS-IC, 2025\n"
+                       "One figure per state: two cities of one state always show 0%"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -112,8 +112,7 @@ void Database::CheckSchema() {
                      " (SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
                      "  WHERE s.type = 'table' AND c.hidden = 2)");
     if (!schema.Step()) Fail();
-    if (schema.Int64(0) > MaxViews)
-        throw Error("too many views: more than " + std::to_string(MaxViews));
+    if (schema.Int64(0) > MaxViews) throw Error("too many views: more than " + std::to_string(MaxViews));
     if (schema.Int64(1) > 0) throw Error("virtual generated columns are not supported");
 }
 
@@ -127,8 +126,7 @@ int Database::OnProgress(void* self) {
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {
     db_.StartClock();
-    if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         db_.Fail();
     }
 }
@@ -136,8 +134,8 @@ Statement::Statement(Database& db, std::string_view sql) : db_(db) {
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::BindText(int parameter, std::string_view text) {
-    if (sqlite3_bind_text(stmt_, parameter, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
+    if (sqlite3_bind_text(stmt_, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK) {
         db_.Fail();
     }
 }

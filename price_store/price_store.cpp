@@ -19,7 +19,8 @@ std::int32_t ReadId(Statement& rows) {
     // only matters for the message when the value does not fit.
     if (rows.Type(id) == SQLITE_INTEGER) {
         const std::int64_t value = rows.Int64(id);
-        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) return static_cast<std::int32_t>(value);
+        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(value);
     }
     return StrToInt(rows.TextView(id));
 }
@@ -96,8 +97,8 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
 }
 
 CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId) {
-    Statement rows(Connection(), "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) +
-                                     " OR ID=" + std::to_string(targetId));
+    Statement rows(Connection(),
+                   "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId));
     CityPair pair;
     while (rows.Step()) {
         const std::int32_t id = ReadId(rows);

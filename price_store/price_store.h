@@ -14,8 +14,8 @@
 namespace brevanta {
 
 // The column names of PData, in the order of the Category enumeration.
-inline constexpr std::array<const char*, CategoryCount> CategoryColumns{
-    "Groceries", "Housing", "Utilities", "Transportation", "Health Care"};
+inline constexpr std::array<const char*, CategoryCount> CategoryColumns{"Groceries", "Housing", "Utilities",
+                                                                        "Transportation", "Health Care"};
 
 struct CityEntry {
     std::string City;  // UTF-8, the bytes as stored
@@ -40,8 +40,7 @@ public:
     // values stored as text. databasePath: "Prices" in the working directory;
     // only tests and benchmarks give another path. limits: how long a query
     // may wait for a lock and run before it fails.
-    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices",
-                        QueryLimits limits = {});
+    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices", QueryLimits limits = {});
     ~PriceStore();
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;

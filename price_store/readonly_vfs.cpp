@@ -31,8 +31,8 @@ int OpenWithoutBlocking(const char* path, int flags, int mode) {
 int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     // Temporary files have no name or live outside the price file's folder;
     // they are left to the base VFS (and temp_store=MEMORY avoids them anyway).
-    constexpr int kNamedFiles = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL |
-                                SQLITE_OPEN_SUPER_JOURNAL;
+    constexpr int kNamedFiles =
+        SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
     if (name != nullptr && (flags & kNamedFiles) != 0) {
         struct stat info {};
         // A folder opens, but only a regular file can be read as one.

@@ -15,7 +15,8 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t SkipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    while (pos < text.size() && IsDigit(text[pos]))
+        ++pos;
     return pos;
 }
 
@@ -68,9 +69,8 @@ std::int32_t StrToInt(std::string_view text) {
     }
     const bool allDigits = pos < text.size() && SkipDigits(text, pos) == text.size();
     if (allDigits) {
-        const std::int64_t limit =
-            negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
-                     : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+        const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                            : std::int64_t{std::numeric_limits<std::int32_t>::max()};
         std::int64_t magnitude = 0;
         for (; pos < text.size() && magnitude <= limit; ++pos) {
             magnitude = magnitude * 10 + (text[pos] - '0');

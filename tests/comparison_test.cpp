@@ -20,9 +20,7 @@ constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-CityPrices City(double coef, std::array<std::int32_t, CategoryCount> index = {}) {
-    return CityPrices{coef, index};
-}
+CityPrices City(double coef, std::array<std::int32_t, CategoryCount> index = {}) { return CityPrices{coef, index}; }
 
 TEST(CategoryPercent, RoundsHalfToEvenWithoutWrapping) {
     struct Case {
@@ -30,20 +28,20 @@ TEST(CategoryPercent, RoundsHalfToEvenWithoutWrapping) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {3, 8, 5},      // 10800 / 103 - 100 = 4.854...
-        {8, 3, -5},     // 10300 / 108 - 100 = -4.629...
+        {3, 8, 5},   // 10800 / 103 - 100 = 4.854...
+        {8, 3, -5},  // 10300 / 108 - 100 = -4.629...
         {0, 0, 0},
         {-50, -50, 0},
         {5, -100, -100},  // n = 0 over a non-zero m
         // m = 200: n / m - 100 = (t - 100) / 2, a tie for every odd t.
-        {100, 5, -48},   // -47.5
-        {100, 95, -2},   // -2.5
-        {100, 97, -2},   // -1.5
-        {100, 99, 0},    // -0.5
-        {100, 101, 0},   // 0.5
-        {100, 103, 2},   // 1.5
-        {100, 105, 2},   // 2.5
-        {100, 107, 4},   // 3.5
+        {100, 5, -48},  // -47.5
+        {100, 95, -2},  // -2.5
+        {100, 97, -2},  // -1.5
+        {100, 99, 0},   // -0.5
+        {100, 101, 0},  // 0.5
+        {100, 103, 2},  // 1.5
+        {100, 105, 2},  // 2.5
+        {100, 107, 4},  // 3.5
         // n = (t + 100) * 100 leaves 32 bits; against home 0 the percentage is t.
         {0, 30000000, 30000000},
         {0, 21474737, 21474737},
@@ -86,13 +84,9 @@ TEST(CostRatio, DividesTargetByHome) {
         double home, target, expected;
     };
     const Case cases[] = {
-        {1.2, 1.2, 1.0},
-        {1.0, 1.06862, 1.06862},
-        {2.0, -1.5, -0.75},
-        {-0.8, 0.4, -0.5},
-        {kInf, 1.0, 0.0},
-        {0.0, kInf, kInf},       // inf / 0 is no division by zero
-        {1e-300, 1e300, kInf},   // beyond double range
+        {1.2, 1.2, 1.0},         {1.0, 1.06862, 1.06862}, {2.0, -1.5, -0.75},
+        {-0.8, 0.4, -0.5},       {kInf, 1.0, 0.0},        {0.0, kInf, kInf},  // inf / 0 is no division by zero
+        {1e-300, 1e300, kInf},                                                // beyond double range
         {-1e-300, 1e300, -kInf},
     };
     for (const Case& c : cases) {
@@ -159,11 +153,7 @@ TEST(ComparableSalary, OutOfRangeFails) {
     };
     const Case cases[] = {
         {kMin32, -4294967296.0},  // exactly 2^63
-        {kMax32, 1e10},
-        {kMin32, 1e10},
-        {1, kInf},
-        {0, kInf},
-        {1, std::numeric_limits<double>::quiet_NaN()},
+        {kMax32, 1e10},          {kMin32, 1e10}, {1, kInf}, {0, kInf}, {1, std::numeric_limits<double>::quiet_NaN()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.salary << " * " << c.ratio);
@@ -177,8 +167,7 @@ TEST(CompareCities, RatioThenCategoriesInOrder) {
     EXPECT_EQ(self.Ratio, 1.0);
     EXPECT_EQ(self.Percent, (std::array<std::int64_t, CategoryCount>{}));
 
-    const ComparisonResult r =
-        CompareCities(City(1.0, {3, 8, 100, 100, 100}), City(1.06862, {8, 3, 5, 105, 95}));
+    const ComparisonResult r = CompareCities(City(1.0, {3, 8, 100, 100, 100}), City(1.06862, {8, 3, 5, 105, 95}));
     EXPECT_EQ(r.Ratio, 1.06862);
     EXPECT_EQ(r.Percent, (std::array<std::int64_t, CategoryCount>{5, -5, -48, 2, -2}));
 }
@@ -206,15 +195,19 @@ TEST(ResultTexts, Percent) {
         const char* text;
     };
     const Case cases[] = {
-        {5, "5% more"},   {-5, "5% less"}, {0, "0%"},
-        {1, "1% more"},   {-48, "48% less"},
+        {5, "5% more"},
+        {-5, "5% less"},
+        {0, "0%"},
+        {1, "1% more"},
+        {-48, "48% less"},
         {kMax32, "2147483647% more"},
         {kMin32, "2147483648% less"},
         {214748374600, "214748374600% more"},
         {-214748374800, "214748374800% less"},
         {std::numeric_limits<std::int64_t>::min(), "9223372036854775808% less"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PercentText(c.percent), c.text) << c.percent;
+    for (const Case& c : cases)
+        EXPECT_EQ(PercentText(c.percent), c.text) << c.percent;
 }
 
 TEST(ResultTexts, SalaryUnderBothSeparators) {
@@ -239,10 +232,8 @@ TEST(ResultTexts, SalaryUnderBothSeparators) {
         {-1000000000000005, "-1.00000000000001E15 $", "-1,00000000000001E15 $"},
         {999999999999999499, "9.99999999999999E17 $", "9,99999999999999E17 $"},
         {999999999999999950, "1E18 $", "1E18 $"},
-        {std::numeric_limits<std::int64_t>::max(), "9.22337203685478E18 $",
-         "9,22337203685478E18 $"},
-        {std::numeric_limits<std::int64_t>::min(), "-9.22337203685478E18 $",
-         "-9,22337203685478E18 $"},
+        {std::numeric_limits<std::int64_t>::max(), "9.22337203685478E18 $", "9,22337203685478E18 $"},
+        {std::numeric_limits<std::int64_t>::min(), "-9.22337203685478E18 $", "-9,22337203685478E18 $"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.salary);
@@ -254,8 +245,7 @@ TEST(ResultTexts, SalaryUnderBothSeparators) {
 
 TEST(ResultTexts, FixedTexts) {
     EXPECT_EQ(ZeroSalaryText(), "0 $");
-    EXPECT_EQ(ComparableCaption("Coeur d'Alene", "Idaho"),
-              "Comparable salary in Coeur d'Alene, Idaho:");
+    EXPECT_EQ(ComparableCaption("Coeur d'Alene", "Idaho"), "Comparable salary in Coeur d'Alene, Idaho:");
     EXPECT_EQ(ComparableCaption("Z\u00fcrich", ""), "Comparable salary in Z\u00fcrich, :");
 }
 

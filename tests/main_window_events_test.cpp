@@ -86,14 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CityListGesture,
     ::testing::Values(
         ListGesture{"ClickBelowTheLastCity",
-                    [](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, BelowLastCity(l)); },
-                    1, false},
+                    [](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, BelowLastCity(l)); }, 1,
+                    false},
         ListGesture{"DragFromEmptySpaceOntoACity",
                     [](QListWidget* l) {
                         QTest::mousePress(l->viewport(), Qt::LeftButton, {}, BelowLastCity(l));
                         QTest::mouseMove(l->viewport(), l->visualItemRect(l->item(2)).center());
-                        QTest::mouseRelease(l->viewport(), Qt::LeftButton, {},
-                                            l->visualItemRect(l->item(2)).center());
+                        QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
                     },
                     2, true},
         ListGesture{"ClickTheSelectedCity", [](QListWidget* l) { Click(l, 1); }, 1, false},
@@ -150,28 +149,28 @@ TEST_P(RepickShownState, RefillsSelectsTheFirstCityAndCompares) {
     EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RepickShownState,
-    ::testing::Values(
-        PickerGesture{"PopupClick",
-                      [](QComboBox* p) {
-                          OpenPopup(p);
-                          QAbstractItemView* view = p->view();
-                          const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
-                          QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-                      }},
-        PickerGesture{"PopupEnter",
-                      [](QComboBox* p) {
-                          OpenPopup(p);
-                          QTest::keyClick(p->view(), Qt::Key_Return);
-                      }},
-        PickerGesture{"DownThenUp",
-                      [](QComboBox* p) {
-                          p->setFocus();
-                          QTest::keyClick(p, Qt::Key_Down);
-                          QTest::keyClick(p, Qt::Key_Up);
-                      }}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RepickShownState,
+                         ::testing::Values(PickerGesture{"PopupClick",
+                                                         [](QComboBox* p) {
+                                                             OpenPopup(p);
+                                                             QAbstractItemView* view = p->view();
+                                                             const QPoint at =
+                                                                 view->visualRect(view->model()->index(0, 0)).center();
+                                                             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                                                               at);
+                                                         }},
+                                           PickerGesture{"PopupEnter",
+                                                         [](QComboBox* p) {
+                                                             OpenPopup(p);
+                                                             QTest::keyClick(p->view(), Qt::Key_Return);
+                                                         }},
+                                           PickerGesture{"DownThenUp",
+                                                         [](QComboBox* p) {
+                                                             p->setFocus();
+                                                             QTest::keyClick(p, Qt::Key_Down);
+                                                             QTest::keyClick(p, Qt::Key_Up);
+                                                         }}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(StatePicker, ChangesFromCodeFireNothing) {
     f.lSalary->setText(kStale);

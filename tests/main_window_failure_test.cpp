@@ -13,13 +13,8 @@
 namespace brevanta::test {
 namespace {
 
-const QStringList kInitialResults{"Comparable salary in Auburn-Opelika, Alabama:",
-                                  "106862 $",
-                                  "3% more",
-                                  "6% more",
-                                  "1% more",
-                                  "8% more",
-                                  "4% less"};
+const QStringList kInitialResults{
+    "Comparable salary in Auburn-Opelika, Alabama:", "106862 $", "3% more", "6% more", "1% more", "8% more", "4% less"};
 
 TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
     WindowTest t("", "");
@@ -73,38 +68,39 @@ TEST_P(WindowComparisonFailure, LeavesTheScreenAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowComparisonFailure,
-    ::testing::Values(
-        ComparisonFailure{"MissingColumn", "ALTER TABLE PData DROP COLUMN \"Health Care\"",
-                          "Field 'Health Care' not found.", 1.06862},
-        ComparisonFailure{"BadCoef", "UPDATE PData SET Coef = '0,9' WHERE ID = 3",
-                          "'0,9' is not a valid floating point value.", 1.06862},
-        ComparisonFailure{"BadIndex", "UPDATE PData SET Housing = '6%' WHERE ID = 3",
-                          "''6%'' is not a valid integer value.", 1.06862},
-        ComparisonFailure{"HomeCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 1",
-                          "Floating point division by zero.", 1.06862},
-        // An infinite real is read through its text form, like the same text stored.
-        ComparisonFailure{"TargetCoefInfinite", "UPDATE PData SET Coef = 1e999 WHERE ID = 3",
-                          "'Inf' is not a valid floating point value.", 1.06862},
-        ComparisonFailure{"HomeZeroTargetInfinite", "UPDATE PData SET Coef = 0 WHERE ID = 1;"
-                          " UPDATE PData SET Coef = -1e999 WHERE ID = 3",
-                          "'-Inf' is not a valid floating point value.", 1.06862},
-        ComparisonFailure{"BothCoefZero", "UPDATE PData SET Coef = 0 WHERE ID IN (1, 3)",
-                          "Invalid floating point operation.", 1.06862},
-        // The ratio is formed and kept; the category that cannot be is not shown.
-        ComparisonFailure{"CategoryHomeMinus100", "UPDATE PData SET Housing = -100 WHERE ID = 1",
-                          "Floating point division by zero.", 0.92569}),
+    ::testing::Values(ComparisonFailure{"MissingColumn", "ALTER TABLE PData DROP COLUMN \"Health Care\"",
+                                        "Field 'Health Care' not found.", 1.06862},
+                      ComparisonFailure{"BadCoef", "UPDATE PData SET Coef = '0,9' WHERE ID = 3",
+                                        "'0,9' is not a valid floating point value.", 1.06862},
+                      ComparisonFailure{"BadIndex", "UPDATE PData SET Housing = '6%' WHERE ID = 3",
+                                        "''6%'' is not a valid integer value.", 1.06862},
+                      ComparisonFailure{"HomeCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 1",
+                                        "Floating point division by zero.", 1.06862},
+                      // An infinite real is read through its text form, like the same text stored.
+                      ComparisonFailure{"TargetCoefInfinite", "UPDATE PData SET Coef = 1e999 WHERE ID = 3",
+                                        "'Inf' is not a valid floating point value.", 1.06862},
+                      ComparisonFailure{"HomeZeroTargetInfinite",
+                                        "UPDATE PData SET Coef = 0 WHERE ID = 1;"
+                                        " UPDATE PData SET Coef = -1e999 WHERE ID = 3",
+                                        "'-Inf' is not a valid floating point value.", 1.06862},
+                      ComparisonFailure{"BothCoefZero", "UPDATE PData SET Coef = 0 WHERE ID IN (1, 3)",
+                                        "Invalid floating point operation.", 1.06862},
+                      // The ratio is formed and kept; the category that cannot be is not shown.
+                      ComparisonFailure{"CategoryHomeMinus100", "UPDATE PData SET Housing = -100 WHERE ID = 1",
+                                        "Floating point division by zero.", 0.92569}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowFailure, FirstStateWithOneCity) {
-    WindowTest t("INSERT INTO PData VALUES (1,'Alaska','Anchorage',1.2,1,2,3,4,5),"
-                 " (2,'Texas','Austin',1.0,0,0,0,0,0);");
+    WindowTest t(
+        "INSERT INTO PData VALUES (1,'Alaska','Anchorage',1.2,1,2,3,4,5),"
+        " (2,'Texas','Austin',1.0,0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
     EXPECT_EQ(t.reporter.messages, QStringList{"List index out of bounds (1)"});
     // The comparison made by the target state's change stands: home and target
     // both the first city.
-    EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Anchorage, Alaska:", "100000 $", "0%", "0%", "0%", "0%",
-                                       "0%"}));
+    EXPECT_EQ(Results(f),
+              (QStringList{"Comparable salary in Anchorage, Alaska:", "100000 $", "0%", "0%", "0%", "0%", "0%"}));
 }
 
 TEST(WindowFailure, EmptyTable) {

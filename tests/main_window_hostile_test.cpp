@@ -56,10 +56,9 @@ TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
     QApplication::processEvents();
 
     // Mobile's Coef 0 and Dallas's Health Care of -100 fail on the way.
-    EXPECT_EQ(t.reporter.messages,
-              (QStringList{"Floating point division by zero.", "Floating point division by zero.",
-                           "Invalid floating point operation.", "Floating point division by zero.",
-                           "'''' is not a valid integer value."}));
+    EXPECT_EQ(t.reporter.messages, (QStringList{"Floating point division by zero.", "Floating point division by zero.",
+                                                "Invalid floating point operation.", "Floating point division by zero.",
+                                                "'''' is not a valid integer value."}));
     EXPECT_EQ(f.TSalary->text(), "2");
     EXPECT_EQ(ReadBytes(prices), bytes);
     EXPECT_EQ(fs::last_write_time(prices), mtime);
@@ -122,22 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         Trouble{"Truncated",
                 [](const fs::path& p) {
                     // Enough rows for the table to span pages that the cut removes.
-                    ExecuteSql(p, "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i+1 FROM n WHERE i < 2000)"
-                                  " INSERT INTO PData SELECT i, 'Utah', 'Town ' || i, 1.0, 0,0,0,0,0 FROM n;");
+                    ExecuteSql(p,
+                               "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i+1 FROM n WHERE i < 2000)"
+                               " INSERT INTO PData SELECT i, 'Utah', 'Town ' || i, 1.0, 0,0,0,0,0 FROM n;");
                     const std::string bytes = ReadBytes(p);
                     Overwrite(p, bytes.substr(0, bytes.size() / 2));
                 },
                 "database disk image is malformed."},
         Trouble{"ReplacedByAView",
                 [](const fs::path& p) {
-                    WriteDatabase(p, "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
-                                     " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
+                    WriteDatabase(p,
+                                  "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
+                                  " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
                 },
                 "Field 'Coef' not found."},
         Trouble{"ViewCallsAFunction",
                 [](const fs::path& p) {
-                    WriteDatabase(p, "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
-                                     " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
+                    WriteDatabase(p,
+                                  "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
+                                  " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
                 },
                 "not authorized to use function: zeroblob."},
         Trouble{"HealthCareNotANumber",
@@ -152,8 +154,9 @@ using WindowEndlessQuery = LoadedWindow;
 TEST_F(WindowEndlessQuery, IsInterrupted) {
     const fs::path prices = t.dir.Path() / "Prices";
     const std::string goodBytes = ReadBytes(prices);
-    WriteDatabase(prices, "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
-                          " SELECT i AS ID, 'Alabama' AS State FROM n WHERE i < 0;");
+    WriteDatabase(prices,
+                  "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                  " SELECT i AS ID, 'Alabama' AS State FROM n WHERE i < 0;");
     ClickCity(f.CityList2, 2);
     EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});
     fs::remove(prices);
@@ -166,7 +169,7 @@ TEST_F(WindowEndlessQuery, IsInterrupted) {
 // Coefficients that no sound file holds still end in a result or an error box.
 struct CoefCase {
     const char* name;
-    const char* change;  // applied to the file before clicking Birmingham (ID 3) as target
+    const char* change;   // applied to the file before clicking Birmingham (ID 3) as target
     const char* message;  // empty: no error
     const char* salary;
 };
@@ -184,21 +187,20 @@ TEST_P(WindowCoef, ComparesOrReports) {
     EXPECT_EQ(f.TSalary->text(), "500000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowCoef,
-    ::testing::Values(
-        CoefCase{"TargetZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $"},
-        CoefCase{"TargetNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "", "0 $"},
-        // An infinite real fails on its text form, as the same text stored would.
-        CoefCase{"TargetInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 3",
-                 "'Inf' is not a valid floating point value.", "106862 $"},
-        CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1",
-                 "'Inf' is not a valid floating point value.", "106862 $"},
-        CoefCase{"BothInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
-                 "'-Inf' is not a valid floating point value.", "106862 $"},
-        CoefCase{"NaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3", "'NaN' is not a valid floating point value.",
-                 "106862 $"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowCoef,
+                         ::testing::Values(CoefCase{"TargetZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $"},
+                                           CoefCase{"TargetNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "",
+                                                    "0 $"},
+                                           // An infinite real fails on its text form, as the same text stored would.
+                                           CoefCase{"TargetInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 3",
+                                                    "'Inf' is not a valid floating point value.", "106862 $"},
+                                           CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1",
+                                                    "'Inf' is not a valid floating point value.", "106862 $"},
+                                           CoefCase{"BothInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
+                                                    "'-Inf' is not a valid floating point value.", "106862 $"},
+                                           CoefCase{"NaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3",
+                                                    "'NaN' is not a valid floating point value.", "106862 $"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
     WindowTest t(
@@ -238,8 +240,10 @@ TEST(WindowHostile, NamesCannotReorderTheCaption) {
     const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
     f.CState2->setCurrentIndex(0);
     ClickCity(f.CityList2, 1);
-    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + "evil" + QChar(0x202E) + "emoh" + pdi + ", Alabama:");
-    EXPECT_EQ(f.CityList2->item(1)->text(), "evil" + QString(QChar(0x202E)) + "emoh") << "the list shows the name alone";
+    EXPECT_EQ(f.lComparable->text(),
+              "Comparable salary in " + fsi + "evil" + QChar(0x202E) + "emoh" + pdi + ", Alabama:");
+    EXPECT_EQ(f.CityList2->item(1)->text(), "evil" + QString(QChar(0x202E)) + "emoh")
+        << "the list shows the name alone";
     PickState(f.CState2, 1);
     ClickCity(f.CityList2, 0);
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + QChar(0x5D2) + QChar(0x5D3) + pdi + ", " + fsi +

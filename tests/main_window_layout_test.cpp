@@ -29,21 +29,23 @@ TEST(WindowLayout, ControlsAtTheirPlaces) {
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const std::pair<QWidget*, QRect> fixed[] = {
-        {f.Panel1, {0, 0, 693, 292}},       {f.CState1, {65, 52, 250, 27}},   {f.CityList1, {65, 97, 250, 168}},
+        {f.Panel1, {0, 0, 693, 292}},       {f.CState1, {65, 52, 250, 27}},     {f.CityList1, {65, 97, 250, 168}},
         {f.CState2, {388, 52, 250, 27}},    {f.CityList2, {388, 98, 250, 167}}, {f.Panel2, {0, 292, 693, 77}},
-        {f.TSalary, {189, 22, 111, 27}},    {f.TrackBar1, {416, 24, 168, 45}}, {f.StatusBar1, {0, 522, 693, 29}},
+        {f.TSalary, {189, 22, 111, 27}},    {f.TrackBar1, {416, 24, 168, 45}},  {f.StatusBar1, {0, 522, 693, 29}},
         {f.LinkLabel, {304, 529, 153, 20}},
     };
     for (const auto& [widget, rect] : fixed)
         EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
 
     const std::pair<QLabel*, QPoint> labels[] = {
-        {f.Label1, {18, 16}},      {f.Label3, {18, 56}},      {f.Label4, {18, 98}},      {f.Label2, {338, 16}},
-        {f.Label5, {338, 55}},     {f.Label6, {338, 98}},     {f.Label8, {65, 27}},      {f.Label7, {306, 27}},
-        {f.Label14, {388, 27}},    {f.Label15, {590, 27}},    {f.lComparable, {65, 381}}, {f.lSalary, {419, 381}},
-        {f.lCity, {65, 422}},      {f.Label9, {210, 422}},    {f.LGroceries, {288, 422}}, {f.Label13, {210, 457}},
-        {f.LHealthcare, {304, 457}}, {f.Label12, {210, 494}}, {f.LUtilities, {274, 494}}, {f.Label11, {432, 422}},
-        {f.LTransportation, {548, 422}}, {f.Label10, {432, 457}}, {f.LHousing, {502, 457}},
+        {f.Label1, {18, 16}},       {f.Label3, {18, 56}},        {f.Label4, {18, 98}},
+        {f.Label2, {338, 16}},      {f.Label5, {338, 55}},       {f.Label6, {338, 98}},
+        {f.Label8, {65, 27}},       {f.Label7, {306, 27}},       {f.Label14, {388, 27}},
+        {f.Label15, {590, 27}},     {f.lComparable, {65, 381}},  {f.lSalary, {419, 381}},
+        {f.lCity, {65, 422}},       {f.Label9, {210, 422}},      {f.LGroceries, {288, 422}},
+        {f.Label13, {210, 457}},    {f.LHealthcare, {304, 457}}, {f.Label12, {210, 494}},
+        {f.LUtilities, {274, 494}}, {f.Label11, {432, 422}},     {f.LTransportation, {548, 422}},
+        {f.Label10, {432, 457}},    {f.LHousing, {502, 457}},
     };
     for (const auto& [label, place] : labels) {
         EXPECT_EQ(label->pos(), place) << label->objectName().toStdString();
@@ -59,8 +61,16 @@ TEST(WindowLayout, ControlsAtTheirPlaces) {
 TEST(WindowLayout, InitialContents) {
     WindowTest t;
     TForm1& f = *t.form;
-    const QStringList cities{"Anniston-Calhoun County", "Auburn-Opelika", "Birmingham", "Decatur-Hartselle", "Dothan",
-                             "Florence", "Huntsville", "Mobile", "Montogmery", "Tuscaloosa"};
+    const QStringList cities{"Anniston-Calhoun County",
+                             "Auburn-Opelika",
+                             "Birmingham",
+                             "Decatur-Hartselle",
+                             "Dothan",
+                             "Florence",
+                             "Huntsville",
+                             "Mobile",
+                             "Montogmery",
+                             "Tuscaloosa"};
     for (QListWidget* list : {f.CityList1, f.CityList2}) {
         ASSERT_EQ(list->count(), cities.size());
         for (int i = 0; i < list->count(); ++i) {
@@ -102,8 +112,8 @@ TEST_F(WindowKeyboard, TabOrderAndAccessibleNames) {
     f.activateWindow();
     f.CityList1->setFocus();
     const std::pair<QWidget*, QString> chain[] = {
-        {f.CityList1, "Home city"}, {f.CState1, "Home state"},     {f.CityList2, "Target city"},
-        {f.CState2, "Target state"}, {f.TrackBar1, "Salary slider"}, {f.TSalary, "Annual salary"},
+        {f.CityList1, "Home city"},        {f.CState1, "Home state"},      {f.CityList2, "Target city"},
+        {f.CState2, "Target state"},       {f.TrackBar1, "Salary slider"}, {f.TSalary, "Annual salary"},
         {f.LinkLabel, "Maker's web site"},
     };
     for (std::size_t i = 0; i < std::size(chain); ++i) {

@@ -48,7 +48,6 @@ using WindowChoices = LoadedWindow;
 using WindowSalary = LoadedWindow;
 
 TEST_F(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
-
     EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
     EXPECT_EQ(Items(f.CState1), (QStringList{"Alabama", "Texas"}));
     EXPECT_EQ(Items(f.CState2), Items(f.CState1));
@@ -81,10 +80,9 @@ TEST_F(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
 }
 
 TEST_F(WindowChoices, ClickingCitiesComparesThem) {
-
     ClickCity(f.CityList2, 0);  // the same city on both sides
-    EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Anniston, Alabama:", "100000 $", "0%", "0%", "0%", "0%",
-                                       "0%"}));
+    EXPECT_EQ(Results(f),
+              (QStringList{"Comparable salary in Anniston, Alabama:", "100000 $", "0%", "0%", "0%", "0%", "0%"}));
     EXPECT_DOUBLE_EQ(f.C, 1.0);
 
     ClickCity(f.CityList1, 1);  // Auburn-Opelika at home, Anniston as target
@@ -96,8 +94,9 @@ TEST_F(WindowChoices, ClickingCitiesComparesThem) {
 TEST(WindowFigures, ExtremeIndicesShowTheTruePercentage) {
     // Against home 0 the percentage is the target's index; against -99 it is
     // (t + 100) * 100 - 100, beyond 32 bits.
-    WindowTest t("INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1.0, 0, -99, 0, 0, 0),"
-                 " (2, 'Ohio', 'Canton', 1.0, 30000000, 2147483647, 0, 0, 0);");
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1.0, 0, -99, 0, 0, 0),"
+        " (2, 'Ohio', 'Canton', 1.0, 30000000, 2147483647, 0, 0, 0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
     EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();

@@ -59,7 +59,8 @@ std::string Answers(PriceStore& store) {
         std::string out;
         for (const std::string& state : store.ListStates()) {
             out += state + ":";
-            for (const CityEntry& city : store.ListCities(state)) out += " " + city.City + "#" + std::to_string(city.ID);
+            for (const CityEntry& city : store.ListCities(state))
+                out += " " + city.City + "#" + std::to_string(city.ID);
             out += ";";
         }
         const CityPair pair = store.ReadCityPair(1, 2);
@@ -125,13 +126,15 @@ std::function<void()> Bytes(std::function<std::string()> bytes) {
 std::string Garbage(std::size_t size) {
     std::string bytes(size, '\0');
     std::uint32_t x = 12345;
-    for (char& b : bytes) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    for (char& b : bytes)
+        b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
     return bytes;
 }
 
 // A good file with enough rows to span many pages, cut in the middle.
 std::string Truncated() {
-    std::string sql = std::string(kPDataSchema) + kRows + "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n"
+    std::string sql = std::string(kPDataSchema) + kRows +
+                      "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i+1 FROM n"
                       " WHERE i < 3000) INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;";
     WriteDatabase("full.db", sql);
     std::string bytes = ReadBytes("full.db");
@@ -152,10 +155,13 @@ std::function<void()> FifoBeside(std::string journalMode, std::string companion,
 // PData a view over the rows of a table T, whose City is `city` and whose rows
 // pass `where`.
 std::function<void()> ViewOfRows(std::string city, std::string where = "") {
-    return Sql("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
-               " Transportation, \"Health Care\");" + std::string(kRows).replace(12, 5, "T") +
-               "CREATE VIEW PData AS SELECT ID, State, " + city + " AS City, Coef, Groceries, Housing, Utilities,"
-               " Transportation, \"Health Care\" FROM T " + where + ";");
+    return Sql(
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
+        " Transportation, \"Health Care\");" +
+        std::string(kRows).replace(12, 5, "T") + "CREATE VIEW PData AS SELECT ID, State, " + city +
+        " AS City, Coef, Groceries, Housing, Utilities,"
+        " Transportation, \"Health Care\" FROM T " +
+        where + ";");
 }
 
 // PData at the end of `count` views, each reading the one before it `fanOut` times.
@@ -164,7 +170,8 @@ std::function<void()> ViewChain(int count, int fanOut) {
     for (int i = 1; i < count; ++i) {
         const std::string before = "SELECT * FROM V" + std::to_string(i - 1);
         sql += "CREATE VIEW V" + std::to_string(i) + " AS " + before;
-        for (int k = 1; k < fanOut; ++k) sql += " UNION ALL " + before;
+        for (int k = 1; k < fanOut; ++k)
+            sql += " UNION ALL " + before;
         sql += ";";
     }
     return Sql(sql + "CREATE VIEW PData AS SELECT * FROM V" + std::to_string(count - 1) + "; COMMIT;");
@@ -178,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"ZeroLength", Bytes([] { return std::string(); }), "no such table: PData"},
         BadFile{"GarbageBytes", Bytes([] { return Garbage(8192); }), "file is not a database"},
-        BadFile{"GarbageAfterHeader",
-                Bytes([] { return GoodDatabaseBytes().substr(0, 16) + Garbage(8192 - 16); }),
+        BadFile{"GarbageAfterHeader", Bytes([] { return GoodDatabaseBytes().substr(0, 16) + Garbage(8192 - 16); }),
                 "file is not a database"},
         BadFile{"TruncatedCopy", Bytes(Truncated), "database disk image is malformed"},
         BadFile{"AnotherApplication",
@@ -230,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " SELECT i AS ID, 'Ohio' AS State, 'City' AS City FROM n;"),
                 "interrupted"},
         // Reading a WAL file would create its -wal and -shm files beside it.
-        BadFile{"WalMode",
-                Sql("PRAGMA journal_mode=WAL;" + std::string(kPDataSchema) + kRows),
+        BadFile{"WalMode", Sql("PRAGMA journal_mode=WAL;" + std::string(kPDataSchema) + kRows),
                 "unable to open database file"},
         // A journal that cannot be opened counts as one to roll back.
         BadFile{"JournalIsAFifo", FifoBeside("DELETE", "journal"), "attempt to write a readonly database"},
@@ -239,9 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SharedMemoryIsAFifo", FifoBeside("WAL", "shm", true), "unable to open database file"},
         // Single calls that the answer time cannot reach: quadratic in their
         // arguments, or a gigabyte in one value.
-        BadFile{"HugeInstrInAView",
-                ViewOfRows("City", "WHERE instr(printf('%.*c', 20000000, 'a'), printf('%.*c', 2000000, 'a') || 'b') >= 0"),
-                "not authorized to use function: instr"},
+        BadFile{
+            "HugeInstrInAView",
+            ViewOfRows("City", "WHERE instr(printf('%.*c', 20000000, 'a'), printf('%.*c', 2000000, 'a') || 'b') >= 0"),
+            "not authorized to use function: instr"},
         BadFile{"ZeroblobCity", ViewOfRows("zeroblob(1000000000)"), "not authorized to use function: zeroblob"},
         BadFile{"RandomblobCity", ViewOfRows("randomblob(1000000000)"), "not authorized to use function: randomblob"},
         BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), "not authorized to use function: printf"},
@@ -329,7 +335,8 @@ TEST_F(PriceStoreHostile, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
                                 " INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;"
                                 "INSERT INTO PData VALUES (100001, 'Vermont', printf('%.*c', " +
-                                std::to_string(longName.size()) + ", 'n'), 1.0,0,0,0,0,0),"
+                                std::to_string(longName.size()) +
+                                ", 'n'), 1.0,0,0,0,0,0),"
                                 " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
                                 " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
     PriceStore store(".");
@@ -346,7 +353,9 @@ TEST_F(PriceStoreHostile, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
     EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Utah", "Vermont", oddState}));
     const std::vector<CityEntry> odd = store.ListCities(oddState);
     ASSERT_EQ(odd.size(), 1u);
-    EXPECT_EQ(odd[0].City, std::string("\0\xff" "a", 3));
+    EXPECT_EQ(odd[0].City, std::string("\0\xff"
+                                       "a",
+                                       3));
     EXPECT_TRUE(store.ListCities("Bad \xff\xfe UTF-8 \xc3").empty());
 }
 

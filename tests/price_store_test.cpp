@@ -26,14 +26,16 @@ std::string Describe(const std::optional<CityPrices>& prices) {
     std::ostringstream out;
     out.precision(17);
     out << prices->Coef << " [";
-    for (auto v : prices->Index) out << ' ' << v;
+    for (auto v : prices->Index)
+        out << ' ' << v;
     out << " ]";
     return out.str();
 }
 
 std::string Describe(const std::vector<CityEntry>& cities) {
     std::string out;
-    for (const auto& c : cities) out += c.City + "#" + std::to_string(c.ID) + ";";
+    for (const auto& c : cities)
+        out += c.City + "#" + std::to_string(c.ID) + ";";
     return out;
 }
 
@@ -173,29 +175,24 @@ TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
         {"no table", "CREATE TABLE Other (x);", states, "no such table: PData"},
         {"no table", "CREATE TABLE Other (x);", cities, "no such table: PData"},
         {"no table", "CREATE TABLE Other (x);", pair, "no such table: PData"},
-        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", states,
-         "no such column: State"},
-        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", cities,
-         "no such column: State"},
+        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", states, "no such column: State"},
+        {"no State column", "CREATE TABLE PData (ID INTEGER PRIMARY KEY, City TEXT);", cities, "no such column: State"},
         {"no ID column", "CREATE TABLE PData (State TEXT, City TEXT);", pair, "no such column: ID"},
-        {"no City column", "CREATE TABLE PData (ID INTEGER, State TEXT); INSERT INTO PData VALUES (1,'Ohio');",
-         cities, "Field 'City' not found"},
+        {"no City column", "CREATE TABLE PData (ID INTEGER, State TEXT); INSERT INTO PData VALUES (1,'Ohio');", cities,
+         "Field 'City' not found"},
         {"no Health Care column", noHealthCare, pair, "Field 'Health Care' not found"},
         {"no Health Care column, no row", noHealthCare, absentPair, "<no error>"},
         {"Coef before Groceries", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 1); },
          "'bad' is not a valid floating point value"},
         {"Groceries before Housing", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 2); },
          "''2x'' is not a valid integer value"},
-        {"ID stored as real", realId,
-         cities, "''1.0'' is not a valid integer value"},
-        {"ID stored as real", realId,
-         pair, "''1.0'' is not a valid integer value"},
+        {"ID stored as real", realId, cities, "''1.0'' is not a valid integer value"},
+        {"ID stored as real", realId, pair, "''1.0'' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.sql.empty()) {
-            std::ofstream("Prices", std::ios::binary | std::ios::trunc)
-                << std::string(4096, 'x');
+            std::ofstream("Prices", std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
         } else {
             WriteDatabase("Prices", c.sql);
         }

@@ -41,7 +41,10 @@ TEST(ValueTextTest, StrToIntAcceptsOnlySignedDecimalInt32) {
         {"--1", std::nullopt},
         {"abc", std::nullopt},
         {"\xEF\xBC\x91", std::nullopt},  // a full-width digit one
-        {std::string("1\0" "2", 3), std::nullopt},
+        {std::string("1\0"
+                     "2",
+                     3),
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text: " + c.text);
@@ -104,7 +107,10 @@ TEST(ValueTextTest, StrToFloatFollowsTheGivenSeparatorExactly) {
         {arabic + "25", arabic, 0.25L},
         {"1.5", arabic, std::nullopt},
         {"1\xD9", arabic, std::nullopt},  // the separator cut short
-        {std::string("1\0" "5", 3), ".", std::nullopt},
+        {std::string("1\0"
+                     "5",
+                     3),
+         ".", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text: " + c.text + "  separator: " + c.separator);

@@ -54,8 +54,7 @@ inline const std::string kSampleRows =
 class WindowTest {
 public:
     explicit WindowTest(const std::string& rows = kSampleRows, const std::string& schema = kPDataSchema) {
-        if (!schema.empty())
-            WriteDatabase(dir.Path() / "Prices", schema + rows);
+        if (!schema.empty()) WriteDatabase(dir.Path() / "Prices", schema + rows);
         form = std::make_unique<TForm1>(reporter, ".");
     }
 
@@ -86,8 +85,8 @@ protected:
 // five categories in the order Groceries, Housing, Utilities, Transportation,
 // Health Care.
 inline QStringList Results(const TForm1& f) {
-    return {f.lComparable->text(),    f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
-            f.LUtilities->text(),     f.LTransportation->text(), f.LHealthcare->text()};
+    return {f.lComparable->text(), f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
+            f.LUtilities->text(),  f.LTransportation->text(), f.LHealthcare->text()};
 }
 
 // A mouse click on a city, through the same events a real mouse sends.

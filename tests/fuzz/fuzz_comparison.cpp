@@ -26,7 +26,8 @@ std::int32_t Whole(std::istringstream& in) {
 brevanta::CityPrices City(std::istringstream& in) {
     brevanta::CityPrices prices;
     prices.Coef = Number(in);
-    for (auto& index : prices.Index) index = Whole(in);
+    for (auto& index : prices.Index)
+        index = Whole(in);
     return prices;
 }
 
