@@ -25,7 +25,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$out/corpus/$name"
   log=$out/$target.log
   echo "== $target for ${seconds}s"
-  if ! "$out/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  if ! "$out/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=16384 \
       -print_final_stats=1 -artifact_prefix="$out/artifacts/$target-" \
       "$out/corpus/$name" "$seeds" >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(PricesFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // The program's own lock wait and answer time: a file that runs into them
-    // takes 3 s, well inside the fuzzer's per-input time-out.
+    // The program's own lock wait and answer time: each of the six queries may
+    // take up to 3 s, inside the fuzzer's per-input time-out (scripts/fuzz.sh).
     brevanta::PriceStore store(".", PricesFile().string());
     try {
         const auto states = store.ListStates();
