@@ -72,7 +72,11 @@ Database::Database(const std::string& path, QueryLimits limits) : answerTime_(li
         sqlite3_busy_timeout(db_, static_cast<int>(limits.busyTimeout.count()));
         sqlite3_progress_handler(db_, 100, &Database::OnProgress, this);
         StartClock();
-        rc = sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+        // A small page cache: the state list steps once through a large index
+        // and never comes back, and every fresh page of a bigger cache is a
+        // page fault (about 450 of them for a 10^6-row file's first load).
+        rc = sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256", nullptr,
+                          nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         Error error(sqlite3_errmsg(db_));
