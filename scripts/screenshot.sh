@@ -15,9 +15,9 @@ set -euo pipefail
 source "$3"
 cd "$1"
 ./brevanta & pid=$!
-wait_for_window "$pid" >/dev/null
+id=$(wait_for_window "$pid")
 sleep 1.5  # let the first load and the first paint land
-info=$(xwininfo -name Brevanta)
+info=$(xwininfo -id "$id")
 x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
 y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
 w=$(awk '/Width:/ {print $2}' <<<"$info")
