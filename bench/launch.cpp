@@ -7,25 +7,16 @@
 // first paint; CPU time and peak memory are the child's own, from wait4(). This
 // launcher stays small and links no Qt: a child's peak resident set also counts
 // what the process that spawned it had resident.
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
-
-long long NowNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
 
@@ -40,38 +31,17 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 2;
     }
-    int out[2];
-    if (::pipe(out) != 0) return 2;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const long long start = NowNs();
-    const int spawned = posix_spawn(&pid, argv[3], &actions, nullptr, argv + 3, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[3]);
-        return 2;
-    }
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", argv[3], text.c_str());
+    const brevanta::bench::ChildRun run = brevanta::bench::RunChild(argv + 3);
+    if (!run.Succeeded()) {
+        std::fprintf(stderr, "%s failed: %s\n", argv[3], run.output.c_str());
         return 1;
     }
-    const long long painted = std::atoll(text.c_str());
-    if (painted <= start) {
-        std::fprintf(stderr, "%s printed: %s\n", argv[3], text.c_str());
+    const long long painted = std::atoll(run.output.c_str());
+    if (painted <= run.startNs) {
+        std::fprintf(stderr, "%s printed: %s\n", argv[3], run.output.c_str());
         return 1;
     }
-    std::printf("%.3f %.3f %ld\n", static_cast<double>(painted - start) / 1e6, Ms(usage.ru_utime) + Ms(usage.ru_stime),
-                usage.ru_maxrss);
+    std::printf("%.3f %.3f %ld\n", static_cast<double>(painted - run.startNs) / 1e6,
+                Ms(run.usage.ru_utime) + Ms(run.usage.ru_stime), run.usage.ru_maxrss);
     return 0;
 }

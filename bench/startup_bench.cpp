@@ -8,12 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "bench.h"
-
-extern char** environ;
+#include "child_process.h"
 
 namespace brevanta::bench {
 namespace {
@@ -33,28 +30,12 @@ Sample Launch(const std::string& platform, const Dataset& data, std::vector<std:
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
+    const ChildRun run = RunChild(argv.data());
     const std::string what = platform + " " + probeArgs.front();
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("start-up probe '" + what + "' failed");
+    if (!run.Succeeded()) throw std::runtime_error("start-up probe '" + what + "' failed");
     Sample s;
-    if (std::sscanf(text.c_str(), "%lf %lf %lf", &s.wallMs, &s.cpuMs, &s.peakKiB) != 3)
-        throw std::runtime_error("start-up probe '" + what + "' printed: " + text);
+    if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &s.wallMs, &s.cpuMs, &s.peakKiB) != 3)
+        throw std::runtime_error("start-up probe '" + what + "' printed: " + run.output);
     return s;
 }
 
