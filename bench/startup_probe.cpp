@@ -8,8 +8,7 @@
 //   brevanta_startup_probe content-floor <file>  the window's content from <file>, plain Qt
 //   brevanta_startup_probe grab <png> [edit|list|slider]  after the first load, a picture of the window,
 //                                               with that control focused if asked
-//   brevanta_startup_probe grab <png> popup|popup-sheet  a picture of the first picker's open list, as
-//                                               the style draws it or as the style sheet it replaced did
+//   brevanta_startup_probe grab <png> popup     a picture of the first picker's open list
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -137,11 +136,7 @@ int main(int argc, char** argv) {
                     if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
                     if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
                     if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
-                    if (std::strncmp(focus, "popup", 5) == 0) {
-                        if (std::strcmp(focus, "popup-sheet") == 0)
-                            form->CState1->view()->setStyleSheet(
-                                QStringLiteral("QComboBox QAbstractItemView { border: 1px solid #7a4bb5;"
-                                               " selection-background-color: #7a4bb5; selection-color: #ffffff; }"));
+                    if (std::strcmp(focus, "popup") == 0) {
                         form->CState1->showPopup();
                         QApplication::processEvents();
                         std::_Exit(form->CState1->view()->window()->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
@@ -161,7 +156,7 @@ int main(int argc, char** argv) {
     if (!floor) {
         std::fprintf(stderr,
                      "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
-                     " grab <png> [edit|list|slider|popup|popup-sheet]\n");
+                     " grab <png> [edit|list|slider|popup]\n");
         return 2;
     }
     FirstPaint watch(floor.get(), [] { return true; });

@@ -115,7 +115,7 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     QApplication::sendEvent(window->Label9, &hover);
     QWidget* tip = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
     ASSERT_NE(tip, nullptr);
     const QImage tipImage = tip->grab().toImage();
     EXPECT_EQ(tipImage.pixelColor(0, tipImage.height() / 2), QColor("#b9a3d6"));

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -25,10 +27,11 @@ bool IsFramedEdit(const QWidget* widget) {
 
 bool IsFramedList(const QWidget* widget) { return qobject_cast<const QListWidget*>(widget); }
 
-// A combo box shows its items in a view inside a popup container.
+// A combo box shows its items in a view inside a popup window that it owns.
 bool IsPopupView(const QWidget* widget) {
-    return qobject_cast<const QAbstractItemView*>(widget) && widget->parentWidget() &&
-           widget->parentWidget()->inherits("QComboBoxPrivateContainer");
+    const QWidget* popup = widget ? widget->parentWidget() : nullptr;
+    return qobject_cast<const QAbstractItemView*>(widget) && popup && popup->windowType() == Qt::Popup &&
+           qobject_cast<const QComboBox*>(popup->parentWidget());
 }
 
 }  // namespace
@@ -130,6 +133,13 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+// The popup's view draws the border, so the window around it has none.
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+    if (hint == SH_ComboBox_PopupFrameStyle && frame_.popupBorder.isValid()) return QFrame::NoFrame;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {

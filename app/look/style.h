@@ -6,12 +6,13 @@
 
 namespace brevanta {
 
-// The theme's visual style, over a base style: the palette
-// does most of it; a few named widgets get their own colours and edges, edits
-// and lists their rounded frames and combo box popups their border, painted
-// here directly (a fraction of what a style sheet's parsing, rule matching and
-// styled painting cost). Tool tips, which start-up never shows, take a style
-// sheet when they first appear. Install it on the application.
+// The theme's visual style, over a base style: the palette does most of it; a
+// few named widgets get their own colours and edges, edits and lists their
+// rounded frames and combo box popups their border, painted here directly (a
+// fraction of what a style sheet's parsing, rule matching and styled painting
+// cost), the same picture as the theme's style sheet. Tool tips, which
+// start-up never shows, take that sheet when they first appear. Install it on
+// the application.
 class ThemeStyle final : public QProxyStyle {
 public:
     // `widgets`: by "#objectName" or class name, "color", "background",
@@ -29,6 +30,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget = nullptr) const override;
 

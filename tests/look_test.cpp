@@ -1,0 +1,104 @@
+// The look: the theme's proxy style draws what its style sheet draws, to the
+// pixel. Rerun after any change of a colour, an edge or a radius in either.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <functional>
+
+#include "look/theme.h"
+#include "window_fixture.h"
+
+namespace brevanta::test {
+namespace {
+
+QByteArray Resource(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The theme's palette with its proxy style, or with its style sheet over the
+// base style: how the theme looked before the proxy style drew it.
+void UseTheme(bool sheet) {
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    app.setStyleSheet(QString());
+    ASSERT_TRUE(ApplyVisualStyle(app, kVisualStyle));
+    if (!sheet) return;
+    const QPalette palette = QApplication::palette();
+    const QJsonObject theme = QJsonDocument::fromJson(Resource(":/styles/amethyst-kamri.json")).object();
+    QApplication::setStyle(QStyleFactory::create(theme[QStringLiteral("base-style")].toString()));
+    QApplication::setPalette(palette);
+    app.setStyleSheet(QString::fromUtf8(Resource(":/styles/amethyst-kamri.qss")));
+}
+
+struct Scene {
+    const char* name;
+    std::function<QWidget*(TForm1&)> show;  // what to picture
+};
+
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+
+QImage Picture(const Scene& scene, bool sheet) {
+    UseTheme(sheet);
+    WindowTest t;
+    t.ShowAndLoad();
+    t.form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(t.form.get()));
+    QWidget* shown = scene.show(*t.form);
+    QApplication::processEvents();
+    QImage image = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (t.form->CState1->view()->isVisible()) t.form->CState1->hidePopup();
+    return image;
+}
+
+class LookMatchesSheet : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(LookMatchesSheet, PixelForPixel) {
+    const Scene& scene = GetParam();
+    const QImage drawn = Picture(scene, false);
+    const QImage reference = Picture(scene, true);
+    int differing = 0;
+    QPoint first;
+    if (drawn.size() == reference.size())
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+    if (drawn.size() == reference.size() && differing == 0) return;
+    const QString stem = QDir::temp().filePath(QStringLiteral("brevanta-look-%1").arg(scene.name));
+    drawn.save(stem + QStringLiteral("-style.png"));
+    reference.save(stem + QStringLiteral("-sheet.png"));
+    ADD_FAILURE() << "style " << drawn.width() << "x" << drawn.height() << ", sheet " << reference.width() << "x"
+                  << reference.height() << "; " << differing << " pixels differ, the first at (" << first.x() << ", "
+                  << first.y() << "); the pictures are " << stem.toStdString() << "-{style,sheet}.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LookMatchesSheet,
+                         ::testing::Values(Scene{"window", [](TForm1& f) -> QWidget* { return &f; }},
+                                           Scene{"edit_focused",
+                                                 [](TForm1& f) -> QWidget* {
+                                                     f.TSalary->setFocus(Qt::TabFocusReason);
+                                                     EXPECT_TRUE(f.TSalary->hasFocus());
+                                                     return &f;
+                                                 }},
+                                           Scene{"list_focused",
+                                                 [](TForm1& f) -> QWidget* {
+                                                     f.CityList2->setFocus(Qt::TabFocusReason);
+                                                     EXPECT_TRUE(f.CityList2->hasFocus());
+                                                     return &f;
+                                                 }},
+                                           Scene{"popup_open",
+                                                 [](TForm1& f) -> QWidget* {
+                                                     f.CState1->showPopup();
+                                                     EXPECT_TRUE(f.CState1->view()->isVisible());
+                                                     return f.CState1->view()->window();
+                                                 }}),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace brevanta::test
