@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LookMatchesSheet,
                                                      EXPECT_TRUE(f.CState1->view()->isVisible());
                                                      return f.CState1->view()->window();
                                                  }}),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scene>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace brevanta::test
