@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
@@ -11,23 +10,29 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <cstring>
+
+#include "tform1.h"
 
 namespace brevanta::bench {
 namespace {
 
+// One line per value: a key, a tab, the value; a key may repeat (items).
 using Content = QHash<QString, QStringList>;
 
-QFont Font(const char* family, int pixelHeight, bool bold = false) {
-    static const bool tahoma =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
-    (void)tahoma;
-    QFont font;
-    font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
+class ContentWriter {
+public:
+    explicit ContentWriter(const QString& path) : file_(path) {
+        ok_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    bool Ok() const { return ok_; }
+    void Put(const QString& key, const QString& value) { file_.write(key.toUtf8() + '\t' + value.toUtf8() + '\n'); }
+    void Put(const QString& key, int value) { Put(key, QString::number(value)); }
+
+private:
+    QFile file_;
+    bool ok_ = false;
+};
 
 Content ReadContent(const QString& path) {
     Content content;
@@ -41,117 +46,196 @@ Content ReadContent(const QString& path) {
 }
 
 QString First(const Content& content, const QString& key) { return content.value(key).value(0); }
+int Number(const Content& content, const QString& key) { return First(content, key).toInt(); }
+
+QList<int> Numbers(const QString& text) {
+    QList<int> numbers;
+    for (const QString& part : text.split(u','))
+        numbers << part.toInt();
+    return numbers;
+}
+
+QString Joined(std::initializer_list<int> numbers) {
+    QStringList parts;
+    for (int n : numbers)
+        parts << QString::number(n);
+    return parts.join(u',');
+}
+
+const char* KindOf(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->textFormat() == Qt::PlainText ? "label" : "link";
+    if (qobject_cast<const QComboBox*>(widget)) return "picker";
+    if (qobject_cast<const QListWidget*>(widget)) return "list";
+    if (qobject_cast<const QLineEdit*>(widget)) return "edit";
+    if (qobject_cast<const QSlider*>(widget)) return "slider";
+    if (qobject_cast<const QStatusBar*>(widget)) return "status";
+    if (qobject_cast<const QFrame*>(widget)) return "panel";
+    return nullptr;
+}
+
+void PutFont(ContentWriter& out, const QString& name, const QFont& font) {
+    out.Put(name + QStringLiteral(".font"), font.toString());
+    out.Put(name + QStringLiteral(".families"), font.families().join(u','));
+}
+
+void DumpControls(ContentWriter& out, const QWidget& parent) {
+    for (const QWidget* widget : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = widget->objectName();
+        const char* kind = KindOf(widget);
+        if (!kind || name.isEmpty()) continue;
+        out.Put(QStringLiteral("control"), name);
+        out.Put(name + QStringLiteral(".kind"), QString::fromLatin1(kind));
+        out.Put(name + QStringLiteral(".parent"), parent.objectName());
+        const QRect r = widget->geometry();
+        out.Put(name + QStringLiteral(".geometry"), Joined({r.x(), r.y(), r.width(), r.height()}));
+        if (widget->testAttribute(Qt::WA_SetFont)) PutFont(out, name, widget->font());
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) out.Put(name, label->text());
+        if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) out.Put(name, edit->text());
+        if (const auto* picker = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < picker->count(); ++i)
+                out.Put(name, picker->itemText(i));
+            out.Put(name + QStringLiteral(".current"), picker->currentIndex());
+        }
+        if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
+            for (int i = 0; i < list->count(); ++i)
+                out.Put(name, list->item(i)->text());
+            out.Put(name + QStringLiteral(".current"), list->currentRow());
+            out.Put(name + QStringLiteral(".itemHeight"), list->sizeHintForRow(0));
+        }
+        if (const auto* slider = qobject_cast<const QSlider*>(widget)) {
+            out.Put(name + QStringLiteral(".range"), Joined({slider->minimum(), slider->maximum()}));
+            out.Put(name + QStringLiteral(".current"), slider->value());
+            out.Put(name + QStringLiteral(".ticks"), slider->tickInterval());
+        }
+        if (std::strcmp(kind, "panel") == 0) DumpControls(out, *widget);
+    }
+}
 
 class FixedHeightDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 19};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
     }
+
+private:
+    int height_;
 };
 
-void Label(QWidget* parent, const Content& content, const char* name, const QFont& font, int left, int top) {
-    const QString key = QString::fromLatin1(name);
-    auto* label = new QLabel(First(content, key), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->move(
-        content.contains(key + QStringLiteral(".left")) ? First(content, key + QStringLiteral(".left")).toInt() : left,
-        top);
-    label->adjustSize();
+// The dumped window: its title, font and fixed size.
+std::unique_ptr<QWidget> MakeWindow(const Content& c) {
+    LoadWindowFonts();
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(First(c, QStringLiteral("window.title")));
+    QFont font;
+    font.fromString(First(c, QStringLiteral("window.font")));
+    font.setFamilies(First(c, QStringLiteral("window.families")).split(u','));
+    window->setFont(font);
+    const QList<int> size = Numbers(First(c, QStringLiteral("window.size")));
+    window->setFixedSize(size.value(0), size.value(1));
+    return window;
 }
 
-void Picker(QWidget* parent, const Content& content, int left, int top) {
-    auto* picker = new QComboBox(parent);
-    picker->setFont(Font("Tahoma", 16));
-    picker->setGeometry(left, top, 250, 27);
-    picker->addItems(content.value(QStringLiteral("state")));
-    picker->setCurrentIndex(0);
-}
-
-void Cities(QWidget* parent, const Content& content, const char* key, const char* rowKey, int left, int top,
-            int height) {
-    auto* list = new QListWidget(parent);
-    list->setFont(Font("Tahoma", 16));
-    list->setGeometry(left, top, 250, height);
-    list->setUniformItemSizes(true);
-    list->setItemDelegate(new FixedHeightDelegate(list));
-    list->addItems(content.value(QString::fromLatin1(key)));
-    list->setCurrentRow(First(content, QString::fromLatin1(rowKey)).toInt());
+QWidget* MakeControl(const Content& c, const QString& name, QWidget* parent) {
+    const QString kind = First(c, name + QStringLiteral(".kind"));
+    const QString text = First(c, name);
+    const QStringList items = c.value(name);
+    const int current = Number(c, name + QStringLiteral(".current"));
+    QWidget* widget = nullptr;
+    if (kind == u"panel") {
+        widget = new QFrame(parent);
+    } else if (kind == u"label") {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        widget = label;
+    } else if (kind == u"link") {
+        auto* link = new QLabel(text, parent);
+        link->setTextFormat(Qt::RichText);
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        link->setAlignment(Qt::AlignCenter);
+        widget = link;
+    } else if (kind == u"picker") {
+        auto* picker = new QComboBox(parent);
+        picker->addItems(items);
+        picker->setCurrentIndex(current);
+        widget = picker;
+    } else if (kind == u"list") {
+        auto* list = new QListWidget(parent);
+        list->setUniformItemSizes(true);
+        list->setItemDelegate(new FixedHeightDelegate(Number(c, name + QStringLiteral(".itemHeight")), list));
+        list->addItems(items);
+        list->setCurrentRow(current);
+        widget = list;
+    } else if (kind == u"edit") {
+        widget = new QLineEdit(text, parent);
+    } else if (kind == u"slider") {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        const QList<int> range = Numbers(First(c, name + QStringLiteral(".range")));
+        slider->setRange(range.value(0), range.value(1));
+        slider->setValue(current);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setTickInterval(Number(c, name + QStringLiteral(".ticks")));
+        widget = slider;
+    } else if (kind == u"status") {
+        auto* status = new QStatusBar(parent);
+        status->setSizeGripEnabled(false);
+        widget = status;
+    } else {
+        return nullptr;
+    }
+    if (c.contains(name + QStringLiteral(".font"))) {
+        QFont font;
+        font.fromString(First(c, name + QStringLiteral(".font")));
+        font.setFamilies(First(c, name + QStringLiteral(".families")).split(u','));
+        widget->setFont(font);
+    }
+    const QList<int> g = Numbers(First(c, name + QStringLiteral(".geometry")));
+    if (kind == u"label") {
+        // A label sizes itself to its text, as the window's do.
+        widget->move(g.value(0), g.value(1));
+        widget->adjustSize();
+    } else {
+        widget->setGeometry(g.value(0), g.value(1), g.value(2), g.value(3));
+    }
+    return widget;
 }
 
 }  // namespace
 
-std::unique_ptr<QWidget> MakeLabelFloor() {
-    auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(QStringLiteral("Brevanta"));
-    window->setFont(Font("Tahoma", 13));
-    window->setFixedSize(693, 551);
-    auto* label = new QLabel(QStringLiteral("Comparable salary in Auburn-Opelika, Alabama:"), window.get());
+bool DumpContent(const QWidget& window, const QString& contentFile) {
+    ContentWriter out(contentFile);
+    if (!out.Ok()) return false;
+    out.Put(QStringLiteral("window.name"), window.objectName());
+    out.Put(QStringLiteral("window.title"), window.windowTitle());
+    out.Put(QStringLiteral("window.size"), Joined({window.width(), window.height()}));
+    PutFont(out, QStringLiteral("window"), window.font());
+    DumpControls(out, window);
+    return true;
+}
+
+std::unique_ptr<QWidget> MakeLabelFloor(const QString& contentFile) {
+    const Content c = ReadContent(contentFile);
+    if (c.isEmpty()) return nullptr;
+    auto window = MakeWindow(c);
+    auto* label = new QLabel(First(c, QStringLiteral("lComparable")), window.get());
     label->setTextFormat(Qt::PlainText);
-    label->move(65, 381);
+    const QList<int> g = Numbers(First(c, QStringLiteral("lComparable.geometry")));
+    label->move(g.value(0), g.value(1));
     return window;
 }
 
 std::unique_ptr<QWidget> MakeContentFloor(const QString& contentFile) {
     const Content c = ReadContent(contentFile);
     if (c.isEmpty()) return nullptr;
-    auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(QStringLiteral("Brevanta"));
-    window->setFont(Font("Tahoma", 13));
-    window->setFixedSize(693, 551);
-
-    auto* panel1 = new QFrame(window.get());
-    panel1->setGeometry(0, 0, 693, 292);
-    Label(panel1, c, "Label1", Font("Tahoma", 19, true), 18, 16);
-    Label(panel1, c, "Label3", Font("Tahoma", 16), 18, 56);
-    Label(panel1, c, "Label4", Font("Tahoma", 16), 18, 98);
-    Picker(panel1, c, 65, 52);
-    Cities(panel1, c, "city1", "row1", 65, 97, 168);
-    Label(panel1, c, "Label2", Font("Tahoma", 19, true), 338, 16);
-    Label(panel1, c, "Label5", Font("Tahoma", 16), 338, 55);
-    Label(panel1, c, "Label6", Font("Tahoma", 16), 338, 98);
-    Picker(panel1, c, 388, 52);
-    Cities(panel1, c, "city2", "row2", 388, 98, 167);
-
-    auto* panel2 = new QFrame(window.get());
-    panel2->setGeometry(0, 292, 693, 77);
-    Label(panel2, c, "Label8", Font("Arial", 16), 65, 27);
-    auto* salary = new QLineEdit(First(c, QStringLiteral("salary")), panel2);
-    salary->setFont(Font("Tahoma", 16));
-    salary->setGeometry(189, 22, 111, 27);
-    Label(panel2, c, "Label7", Font("Arial", 16), 306, 27);
-    Label(panel2, c, "Label14", Font("Arial", 16), 388, 27);
-    auto* slider = new QSlider(Qt::Horizontal, panel2);
-    slider->setGeometry(416, 24, 168, 45);
-    slider->setRange(0, 500000);
-    slider->setValue(First(c, QStringLiteral("position")).toInt());
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(20000);
-    Label(panel2, c, "Label15", Font("Arial", 16), 590, 27);
-
-    Label(window.get(), c, "lComparable", Font("Tahoma", 16), 65, 381);
-    Label(window.get(), c, "lSalary", Font("Tahoma", 16, true), 419, 381);
-    Label(window.get(), c, "lCity", Font("Tahoma", 16), 65, 422);
-    Label(window.get(), c, "Label9", Font("Tahoma", 16), 210, 422);
-    Label(window.get(), c, "LGroceries", Font("Tahoma", 16), 288, 422);
-    Label(window.get(), c, "Label13", Font("Tahoma", 16), 210, 457);
-    Label(window.get(), c, "LHealthcare", Font("Tahoma", 16), 304, 457);
-    Label(window.get(), c, "Label12", Font("Tahoma", 16), 210, 494);
-    Label(window.get(), c, "LUtilities", Font("Tahoma", 16), 274, 494);
-    Label(window.get(), c, "Label11", Font("Tahoma", 16), 432, 422);
-    Label(window.get(), c, "LTransportation", Font("Tahoma", 16), 548, 422);
-    Label(window.get(), c, "Label10", Font("Tahoma", 16), 432, 457);
-    Label(window.get(), c, "LHousing", Font("Tahoma", 16), 502, 457);
-
-    auto* status = new QStatusBar(window.get());
-    status->setSizeGripEnabled(false);
-    status->setGeometry(0, 522, 693, 29);
-    auto* link = new QLabel(First(c, QStringLiteral("link")), window.get());
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setAlignment(Qt::AlignCenter);
-    link->setGeometry(First(c, QStringLiteral("link.left")).toInt(), 529, 153, 20);
+    auto window = MakeWindow(c);
+    QHash<QString, QWidget*> made{{First(c, QStringLiteral("window.name")), window.get()}};
+    for (const QString& name : c.value(QStringLiteral("control"))) {
+        QWidget* parent = made.value(First(c, name + QStringLiteral(".parent")), window.get());
+        QWidget* control = MakeControl(c, name, parent);
+        if (!control) return nullptr;
+        made.insert(name, control);
+    }
     return window;
 }
 

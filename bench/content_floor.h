@@ -6,13 +6,17 @@
 
 namespace brevanta::bench {
 
-// Floor (b): a window of the main window's size with one label of text in the
-// window's font.
-std::unique_ptr<QWidget> MakeLabelFloor();
+// Writes what `window` shows into `contentFile`: its size, font and title,
+// and for each of its controls (panels' controls included) the kind, parent,
+// geometry, font set on it, texts or items, and current item or value.
+bool DumpContent(const QWidget& window, const QString& contentFile);
 
-// Floor (c): the main window's widget tree with the same places, fonts and
-// texts (read from `contentFile`, as the window wrote them after its first
-// comparison), in plain Qt: no database, no style sheet, no icon.
+// Floor (b): a window of the dumped window's size and font with one label,
+// the comparable salary's caption.
+std::unique_ptr<QWidget> MakeLabelFloor(const QString& contentFile);
+
+// Floor (c): the dumped window's widget tree with the same places, fonts and
+// texts, in plain Qt: no database, no style sheet, no icon.
 std::unique_ptr<QWidget> MakeContentFloor(const QString& contentFile);
 
 }  // namespace brevanta::bench

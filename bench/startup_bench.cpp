@@ -52,7 +52,7 @@ void StartUpCase(benchmark::State& state, const Case& c) {
         const std::string content = (c.data->dir / ("startup-content-" + c.platform + ".txt")).string();
         Launch(c.platform, *c.data, {"dump", content});
         const std::array<std::vector<std::string>, 3> args{
-            std::vector<std::string>{"window"}, {"content-floor", content}, {"label-floor"}};
+            std::vector<std::string>{"window"}, {"content-floor", content}, {"label-floor", content}};
         int turn = 0;
         for (auto _ : state) {
             std::array<Sample, 3> run;

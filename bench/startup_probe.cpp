@@ -4,15 +4,14 @@
 //
 //   brevanta_startup_probe window              the program's own start-up
 //   brevanta_startup_probe dump <file>         the same, then writes what the window shows into <file>
-//   brevanta_startup_probe label-floor         a window of the same size with one label
-//   brevanta_startup_probe content-floor <file>  the window's content from <file>, plain Qt
+//   brevanta_startup_probe label-floor <file>  a window of the size and font in <file>, with one label
+//   brevanta_startup_probe content-floor <file>  the window's controls and content from <file>, plain Qt
 //   brevanta_startup_probe grab <png> [edit|list|slider]  after the first load, a picture of the window,
 //                                               with that control focused if asked
 //   brevanta_startup_probe grab <png> popup     a picture of the first picker's open list
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,35 +76,6 @@ private:
     bool seen_ = false;
 };
 
-void Write(QFile& out, const char* key, const QString& value) {
-    out.write(key);
-    out.write("\t");
-    out.write(value.toUtf8());
-    out.write("\n");
-}
-
-// What the window shows after its first comparison, for the content floor.
-void DumpContent(const TForm1& form, const char* path) {
-    QFile out(QString::fromLocal8Bit(path));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::_Exit(1);
-    for (int i = 0; i < form.CState1->count(); ++i)
-        Write(out, "state", form.CState1->itemText(i));
-    for (const auto& [key, list] : {std::pair{"city1", form.CityList1}, std::pair{"city2", form.CityList2}})
-        for (int i = 0; i < list->count(); ++i)
-            Write(out, key, list->item(i)->text());
-    Write(out, "row1", QString::number(form.CityList1->currentRow()));
-    Write(out, "row2", QString::number(form.CityList2->currentRow()));
-    Write(out, "salary", form.TSalary->text());
-    Write(out, "position", QString::number(form.TrackBar1->value()));
-    Write(out, "link", form.LinkLabel->text());
-    Write(out, "link.left", QString::number(form.LinkLabel->x()));
-    for (const QLabel* label : form.findChildren<QLabel*>()) {
-        if (label == form.LinkLabel) continue;
-        Write(out, label->objectName().toLatin1().constData(), label->text());
-        Write(out, (label->objectName() + QStringLiteral(".left")).toLatin1().constData(), QString::number(label->x()));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,7 +90,7 @@ int main(int argc, char** argv) {
         static FirstPaint watch(
             form.get(), [] { return loaded; },
             [file] {
-                if (file) DumpContent(*form, file);
+                if (file && !bench::DumpContent(*form, QString::fromLocal8Bit(file))) std::_Exit(1);
             });
         return QApplication::exec();
     }
@@ -149,13 +119,13 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
     std::unique_ptr<QWidget> floor;
-    if (std::strcmp(mode, "label-floor") == 0)
-        floor = bench::MakeLabelFloor();
+    if (std::strcmp(mode, "label-floor") == 0 && file)
+        floor = bench::MakeLabelFloor(QString::fromLocal8Bit(file));
     else if (std::strcmp(mode, "content-floor") == 0 && file)
         floor = bench::MakeContentFloor(QString::fromLocal8Bit(file));
     if (!floor) {
         std::fprintf(stderr,
-                     "usage: brevanta_startup_probe window | dump <file> | label-floor | content-floor <file> |"
+                     "usage: brevanta_startup_probe window | dump <file> | label-floor <file> | content-floor <file> |"
                      " grab <png> [edit|list|slider|popup]\n");
         return 2;
     }

@@ -21,6 +21,9 @@ namespace brevanta {
 // The application's title: the window's caption and every error box's.
 inline constexpr const char* kApplicationTitle = "Brevanta";
 
+// Makes the fonts the window is drawn in available to the application.
+void LoadWindowFonts();
+
 // The main window. Its handlers carry the program's behaviour; every user
 // action enters through Guarded(), so no exception ever crosses a Qt frame.
 // Handlers that run inside other handlers are called directly, and every

@@ -28,18 +28,6 @@ constexpr int kClientWidth = 693;
 constexpr int kClientHeight = 551;
 constexpr int kCityItemHeight = 19;
 
-// Tahoma comes with Wine's fonts, outside fontconfig's search path, so it is
-// loaded from there when present; otherwise the look falls back to a sans face
-// of similar metrics. Wine's tahomabd.ttf carries the regular outlines, so the
-// bold captions are left to Qt's emboldening of the regular face.
-void LoadTahoma() {
-    static const bool loaded = [] {
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-        return true;
-    }();
-    (void)loaded;
-}
-
 QFont WindowFont(const QString& family, int pixelHeight, bool bold = false) {
     QFont font;
     font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -138,8 +126,20 @@ QLabel* MakeResult(QWidget* parent, const char* name, const QString& text, const
 
 }  // namespace
 
+// Tahoma comes with Wine's fonts, outside fontconfig's search path, so it is
+// loaded from there when present; otherwise the look falls back to a sans face
+// of similar metrics. Wine's tahomabd.ttf carries the regular outlines, so the
+// bold captions are left to Qt's emboldening of the regular face.
+void LoadWindowFonts() {
+    static const bool loaded = [] {
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        return true;
+    }();
+    (void)loaded;
+}
+
 void TForm1::CreateControls() {
-    LoadTahoma();
+    LoadWindowFonts();
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
