@@ -57,47 +57,56 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
                     Format("%.1f ms", *labelFloor), Format("%.2f x", *labelRatio), "", std::nullopt);
         }
     };
-    auto memory = [&](const std::string& platform, const std::string& label, double allowanceMiB) {
+    auto memory = [&](const std::string& platform, const std::string& label, double limit) {
         const std::string bench = "startup/" + platform + "/" + label;
         const auto peak = Counter(results, bench, "peak_MiB");
         const auto floor = Counter(results, bench, "c_peak_MiB");
         const std::string where = label + ", " + platform;
+        const std::string measure = "peak resident memory at start-up, vs floor (c)";
         if (!peak || !floor) {
-            row("peak resident memory at start-up, vs floor (c)", where, "not measured", "", "", "", std::nullopt);
+            row(measure, where, "not measured", "", "", "", std::nullopt);
             return;
         }
-        row("peak resident memory at start-up, vs floor (c)", where, Format("%.1f MiB", *peak),
-            Format("%.1f MiB", *floor), Format("%+.1f MiB", *peak - *floor),
-            Format("<= floor + %.0f MiB", allowanceMiB), *peak - *floor <= allowanceMiB);
+        row(measure, where, Format("%.1f MiB", *peak), Format("%.1f MiB", *floor), Format("%.2f x", *peak / *floor),
+            Format("<= %.2f x", limit), *peak / *floor <= limit);
     };
+    // An event against its floor, run in turn with it: the same widget
+    // updates with every value already in memory.
     auto event = [&](const std::string& measure, const std::string& bench, const std::string& label,
-                     std::optional<double> limitMs) {
-        const auto ms = Counter(results, bench + "/" + label, "median_ms");
-        if (!ms) {
-            if (limitMs) row(measure, label, "not measured", "", "", "", std::nullopt);
+                     std::optional<double> limit) {
+        const std::string name = bench + "/" + label;
+        const auto ms = Counter(results, name, "median_ms");
+        const auto floor = Counter(results, name, "floor_ms");
+        const auto ratio = Counter(results, name, "vs_floor");
+        if (!ms || (limit && (!floor || !ratio))) {
+            if (limit) row(measure + ", vs its floor", label, "not measured", "", "", "", std::nullopt);
             return;
         }
-        row(measure, label, Format("%.3f ms", *ms), "", "", limitMs ? Format("<= %.1f ms", *limitMs) : "",
-            limitMs ? std::optional<bool>(*ms <= *limitMs) : std::nullopt);
+        if (!limit) {
+            row(measure, label, Format("%.3f ms", *ms), "", "", "", std::nullopt);
+            return;
+        }
+        row(measure + ", vs its floor", label, Format("%.3f ms", *ms), Format("%.3f ms", *floor),
+            Format("%.2f x", *ratio), Format("<= %.2f x", *limit), *ratio <= *limit);
     };
 
     const std::string largest = kLargest;
     for (const std::string& platform : StartUpPlatforms()) {
         startUp(platform, "shipped", 1.10, 1.12);
-        memory(platform, "shipped", 2);
+        memory(platform, "shipped", 1.07);
     }
     for (const std::string& platform : StartUpPlatforms())
         startUp(platform, largest, 1.25, 1.25);
     bool largestMeasured = false;
     for (const Dataset& data : datasets)
         largestMeasured = largestMeasured || data.label == largest;
-    event("city click (UpdateComparison)", "window/CityClick", "shipped", 0.4);
-    event("state change", "window/StateChange", "shipped", 1.2);
+    event("city click (UpdateComparison)", "window/CityClick", "shipped", 1.9);
+    event("state change", "window/StateChange", "shipped", 1.6);
     if (largestMeasured) {
-        event("city click (UpdateComparison)", "window/CityClick", largest, 0.5);
+        event("city click (UpdateComparison)", "window/CityClick", largest, 1.9);
         const auto cities = Counter(results, "window/StateChange/" + largest, "cities");
         event("state change filling " + (cities ? Format("%.0f", *cities) : std::string("20000")) + " cities",
-              "window/StateChange", largest, 15.0);
+              "window/StateChange", largest, 2.7);
         event("slider drag, 100 steps", "window/SliderDrag", largest, std::nullopt);
     }
     return allMet;

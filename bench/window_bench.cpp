@@ -2,9 +2,13 @@
 // its handler and then the paint it causes.
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <unistd.h>
@@ -37,61 +41,170 @@ struct LoadedWindow {
     std::unique_ptr<TForm1> form;
 };
 
-// Times `event` followed by the paint it causes, as one iteration.
+// `event` followed by the paint it causes, in ms.
 template <class Event>
-double TimeEvent(benchmark::State& state, Event&& event) {
+double Timed(Event&& event) {
     const auto start = Clock::now();
     event();
     QApplication::processEvents();
-    const double ms = Milliseconds(Clock::now() - start);
-    state.SetIterationTime(ms / 1000);
-    return ms;
+    return Milliseconds(Clock::now() - start);
 }
+
+// The event's times and, where it has one, its floor's: the same widget
+// updates with every value already in memory (no store, no comparison), run
+// in turn with the event, and the ratio of each pair.
+struct Samples {
+    std::vector<double> times, floorTimes, ratios;
+};
 
 template <class Body>
 void RunWindowBenchmark(benchmark::State& state, const Dataset* data, Body&& body) {
     try {
         LoadedWindow window(*data);
-        std::vector<double> times;
-        body(state, *window.form, times);
-        state.counters["median_ms"] = Median(times);
+        Samples samples;
+        body(state, *window.form, samples);
+        state.counters["median_ms"] = Median(samples.times);
+        if (!samples.floorTimes.empty()) {
+            state.counters["floor_ms"] = Median(samples.floorTimes);
+            state.counters["vs_floor"] = Median(samples.ratios);
+        }
         if (!window.reporter.last.empty()) state.SkipWithError(window.reporter.last.c_str());
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
 }
 
-// A click on another city of the home list.
+// Runs `event` and `floor` once each, in an order that alternates with `turn`,
+// each after `before`, and keeps their times and ratio.
+template <class Before, class Event, class Floor>
+void RunPair(benchmark::State& state, Samples& samples, int turn, Before&& before, Event&& event, Floor&& floor) {
+    double eventMs = 0, floorMs = 0;
+    for (int i = 0; i < 2; ++i) {
+        before();
+        QApplication::processEvents();
+        if ((turn + i) % 2 == 0)
+            eventMs = Timed(event);
+        else
+            floorMs = Timed(floor);
+    }
+    state.SetIterationTime(eventMs / 1000);
+    samples.times.push_back(eventMs);
+    samples.floorTimes.push_back(floorMs);
+    samples.ratios.push_back(eventMs / floorMs);
+}
+
+// What a comparison writes: the caption, the salary and its place, the five
+// differences.
+struct Captions {
+    QString comparable, salary, percent[5];
+    QPoint salaryAt;
+};
+
+std::array<QLabel*, 5> PercentLabels(const TForm1& form) {
+    return {form.LGroceries, form.LHousing, form.LUtilities, form.LTransportation, form.LHealthcare};
+}
+
+Captions ReadCaptions(const TForm1& form) {
+    Captions c{form.lComparable->text(), form.lSalary->text(), {}, form.lSalary->pos()};
+    const auto percent = PercentLabels(form);
+    for (int i = 0; i < 5; ++i)
+        c.percent[i] = percent[i]->text();
+    return c;
+}
+
+void ShowCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+// The widget updates of a comparison whose texts are known.
+void ShowCaptions(TForm1& form, const Captions& c) {
+    ShowCaption(form.lComparable, c.comparable);
+    form.lSalary->move(c.salaryAt);
+    ShowCaption(form.lSalary, c.salary);
+    const auto percent = PercentLabels(form);
+    for (int i = 0; i < 5; ++i)
+        ShowCaption(percent[i], c.percent[i]);
+}
+
+// A click on another city of the home list, and its floor: the same
+// selection without the handler, then the captions that click wrote. The
+// rows run in a cycle of odd length, so the click and the floor take turns on
+// every row.
 void CityClick(benchmark::State& state, const Dataset* data) {
-    RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, std::vector<double>& times) {
-        const int rows = form.CityList1->count();
-        int row = 0;
+    RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, Samples& samples) {
+        int rows = std::min(form.CityList1->count(), 7);
+        if (rows % 2 == 0) --rows;
+        if (rows < 3) {
+            s.SkipWithError("too few cities to click");
+            return;
+        }
+        std::vector<Captions> shown;
+        for (int row = 0; row < rows; ++row) {
+            form.CityList1->setCurrentRow(row);
+            shown.push_back(ReadCaptions(form));
+        }
+        int row = 0, turn = 0;
+        const auto next = [&] { row = (row + 1) % rows; };
         for (auto _ : s) {
-            row = (row + 1) % std::min(rows, 8);
-            times.push_back(TimeEvent(s, [&] { form.CityList1->setCurrentRow(row); }));
+            RunPair(
+                s, samples, turn++, next, [&] { form.CityList1->setCurrentRow(row); },
+                [&] {
+                    {
+                        const QSignalBlocker blocker(form.CityList1);
+                        form.CityList1->setCurrentRow(row);
+                    }
+                    ShowCaptions(form, shown[static_cast<std::size_t>(row)]);
+                });
         }
     });
 }
 
-// Picking the state with the most cities as the target state, from another.
+// Picking the state with the most cities as the target state, from another,
+// and its floor: the same picker, list and captions, filled from memory.
 void StateChange(benchmark::State& state, const Dataset* data) {
-    RunWindowBenchmark(state, data, [data](benchmark::State& s, TForm1& form, std::vector<double>& times) {
+    RunWindowBenchmark(state, data, [data](benchmark::State& s, TForm1& form, Samples& samples) {
         const int big = form.CState2->findText(QString::fromStdString(data->biggestState));
         const int other = big == 0 ? 1 : 0;
         if (big < 0 || other >= form.CState2->count()) {
             s.SkipWithError("no other state to change from");
             return;
         }
+        const auto pick = [&](int index) {
+            form.CState2->setCurrentIndex(index);
+            emit form.CState2->activated(index);  // what the popup does on a pick
+        };
+        pick(big);
+        QStringList names;
+        QVariantList tags;
+        for (int i = 0; i < form.CityList2->count(); ++i) {
+            names << form.CityList2->item(i)->text();
+            tags << form.CityList2->item(i)->data(Qt::UserRole);
+        }
+        const Captions shown = ReadCaptions(form);
+        int turn = 0;
         for (auto _ : s) {
-            s.PauseTiming();
-            form.CState2->setCurrentIndex(other);
-            emit form.CState2->activated(other);
-            QApplication::processEvents();
-            s.ResumeTiming();
-            times.push_back(TimeEvent(s, [&] {
-                form.CState2->setCurrentIndex(big);
-                emit form.CState2->activated(big);  // what the popup does on a pick
-            }));
+            RunPair(
+                s, samples, turn++, [&] { pick(other); }, [&] { pick(big); },
+                [&] {
+                    form.CState2->setCurrentIndex(big);
+                    QListWidget* list = form.CityList2;
+                    list->setUpdatesEnabled(false);
+                    {
+                        const QSignalBlocker blocker(list);
+                        list->clear();
+                        list->addItems(names);
+                        const QSignalBlocker modelBlocker(list->model());
+                        for (int i = 0; i < tags.size(); ++i)
+                            list->item(i)->setData(Qt::UserRole, tags[i]);
+                    }
+                    list->setUpdatesEnabled(true);
+                    {
+                        const QSignalBlocker blocker(list);
+                        list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+                    }
+                    ShowCaptions(form, shown);
+                });
         }
         s.counters["cities"] = form.CityList2->count();
     });
@@ -99,7 +212,7 @@ void StateChange(benchmark::State& state, const Dataset* data) {
 
 // 100 steps of the slider's knob dragged by the mouse, each step painted.
 void SliderDrag(benchmark::State& state, const Dataset* data) {
-    RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, std::vector<double>& times) {
+    RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, Samples& samples) {
         int direction = 1;
         for (auto _ : s) {
             const auto start = Clock::now();
@@ -112,7 +225,7 @@ void SliderDrag(benchmark::State& state, const Dataset* data) {
             QApplication::processEvents();
             const double ms = Milliseconds(Clock::now() - start);
             s.SetIterationTime(ms / 1000);
-            times.push_back(ms);
+            samples.times.push_back(ms);
             direction = -direction;
         }
     });
