@@ -48,13 +48,6 @@ Content ReadContent(const QString& path) {
 QString First(const Content& content, const QString& key) { return content.value(key).value(0); }
 int Number(const Content& content, const QString& key) { return First(content, key).toInt(); }
 
-QList<int> Numbers(const QString& text) {
-    QList<int> numbers;
-    for (const QString& part : text.split(u','))
-        numbers << part.toInt();
-    return numbers;
-}
-
 QString Joined(std::initializer_list<int> numbers) {
     QStringList parts;
     for (int n : numbers)
@@ -74,9 +67,21 @@ const char* KindOf(const QWidget* widget) {
     return nullptr;
 }
 
+// A font as the window builds one: its families, pixel height, weight and
+// style hint.
 void PutFont(ContentWriter& out, const QString& name, const QFont& font) {
-    out.Put(name + QStringLiteral(".font"), font.toString());
-    out.Put(name + QStringLiteral(".families"), font.families().join(u','));
+    out.Put(name + QStringLiteral(".font"),
+            Joined({font.pixelSize(), font.weight(), font.styleHint()}) + u',' + font.families().join(u','));
+}
+
+QFont ReadFont(const Content& c, const QString& name) {
+    const QStringList parts = First(c, name + QStringLiteral(".font")).split(u',');
+    QFont font;
+    font.setFamilies(parts.mid(3));
+    font.setStyleHint(static_cast<QFont::StyleHint>(parts.value(2).toInt()));
+    font.setPixelSize(parts.value(0).toInt());
+    font.setWeight(static_cast<QFont::Weight>(parts.value(1).toInt()));
+    return font;
 }
 
 void DumpControls(ContentWriter& out, const QWidget& parent) {
@@ -84,11 +89,10 @@ void DumpControls(ContentWriter& out, const QWidget& parent) {
         const QString name = widget->objectName();
         const char* kind = KindOf(widget);
         if (!kind || name.isEmpty()) continue;
-        out.Put(QStringLiteral("control"), name);
-        out.Put(name + QStringLiteral(".kind"), QString::fromLatin1(kind));
-        out.Put(name + QStringLiteral(".parent"), parent.objectName());
         const QRect r = widget->geometry();
-        out.Put(name + QStringLiteral(".geometry"), Joined({r.x(), r.y(), r.width(), r.height()}));
+        out.Put(QStringLiteral("control"), QStringList{name, QString::fromLatin1(kind), parent.objectName(),
+                                                       Joined({r.x(), r.y(), r.width(), r.height()})}
+                                               .join(u','));
         if (widget->testAttribute(Qt::WA_SetFont)) PutFont(out, name, widget->font());
         if (const auto* label = qobject_cast<const QLabel*>(widget)) out.Put(name, label->text());
         if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) out.Put(name, edit->text());
@@ -104,9 +108,9 @@ void DumpControls(ContentWriter& out, const QWidget& parent) {
             out.Put(name + QStringLiteral(".itemHeight"), list->sizeHintForRow(0));
         }
         if (const auto* slider = qobject_cast<const QSlider*>(widget)) {
-            out.Put(name + QStringLiteral(".range"), Joined({slider->minimum(), slider->maximum()}));
+            out.Put(name + QStringLiteral(".range"),
+                    Joined({slider->minimum(), slider->maximum(), slider->tickInterval()}));
             out.Put(name + QStringLiteral(".current"), slider->value());
-            out.Put(name + QStringLiteral(".ticks"), slider->tickInterval());
         }
         if (std::strcmp(kind, "panel") == 0) DumpControls(out, *widget);
     }
@@ -128,75 +132,75 @@ std::unique_ptr<QWidget> MakeWindow(const Content& c) {
     LoadWindowFonts();
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(First(c, QStringLiteral("window.title")));
-    QFont font;
-    font.fromString(First(c, QStringLiteral("window.font")));
-    font.setFamilies(First(c, QStringLiteral("window.families")).split(u','));
-    window->setFont(font);
-    const QList<int> size = Numbers(First(c, QStringLiteral("window.size")));
-    window->setFixedSize(size.value(0), size.value(1));
+    window->setFont(ReadFont(c, QStringLiteral("window")));
+    const QStringList parts = First(c, QStringLiteral("window")).split(u',');
+    window->setFixedSize(parts.value(1).toInt(), parts.value(2).toInt());
     return window;
 }
 
-QWidget* MakeControl(const Content& c, const QString& name, QWidget* parent) {
-    const QString kind = First(c, name + QStringLiteral(".kind"));
+// A control from its "control" line: name, kind, parent, x, y, width, height.
+QWidget* MakeControl(const Content& c, const QString& line, const QHash<QString, QWidget*>& made) {
+    const QStringList parts = line.split(u',');
+    const QString name = parts.value(0), kind = parts.value(1);
+    QWidget* parent = made.value(parts.value(2));
+    const int x = parts.value(3).toInt(), y = parts.value(4).toInt();
     const QString text = First(c, name);
     const QStringList items = c.value(name);
     const int current = Number(c, name + QStringLiteral(".current"));
+    if (!parent) return nullptr;
+    // The font first, as the window sets it, before any item is laid out.
+    const auto withFont = [&](auto* control) {
+        if (c.contains(name + QStringLiteral(".font"))) control->setFont(ReadFont(c, name));
+        return control;
+    };
     QWidget* widget = nullptr;
     if (kind == u"panel") {
-        widget = new QFrame(parent);
+        widget = withFont(new QFrame(parent));
     } else if (kind == u"label") {
-        auto* label = new QLabel(text, parent);
+        auto* label = withFont(new QLabel(text, parent));
         label->setTextFormat(Qt::PlainText);
         widget = label;
     } else if (kind == u"link") {
-        auto* link = new QLabel(text, parent);
+        auto* link = withFont(new QLabel(text, parent));
         link->setTextFormat(Qt::RichText);
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         link->setAlignment(Qt::AlignCenter);
         widget = link;
     } else if (kind == u"picker") {
-        auto* picker = new QComboBox(parent);
+        auto* picker = withFont(new QComboBox(parent));
         picker->addItems(items);
         picker->setCurrentIndex(current);
         widget = picker;
     } else if (kind == u"list") {
-        auto* list = new QListWidget(parent);
+        auto* list = withFont(new QListWidget(parent));
         list->setUniformItemSizes(true);
         list->setItemDelegate(new FixedHeightDelegate(Number(c, name + QStringLiteral(".itemHeight")), list));
         list->addItems(items);
         list->setCurrentRow(current);
         widget = list;
     } else if (kind == u"edit") {
-        widget = new QLineEdit(text, parent);
+        widget = withFont(new QLineEdit(text, parent));
     } else if (kind == u"slider") {
-        auto* slider = new QSlider(Qt::Horizontal, parent);
-        const QList<int> range = Numbers(First(c, name + QStringLiteral(".range")));
-        slider->setRange(range.value(0), range.value(1));
+        auto* slider = withFont(new QSlider(Qt::Horizontal, parent));
+        const QStringList range = First(c, name + QStringLiteral(".range")).split(u',');
+        slider->setRange(range.value(0).toInt(), range.value(1).toInt());
         slider->setValue(current);
         slider->setTickPosition(QSlider::TicksBelow);
-        slider->setTickInterval(Number(c, name + QStringLiteral(".ticks")));
+        slider->setTickInterval(range.value(2).toInt());
         widget = slider;
     } else if (kind == u"status") {
-        auto* status = new QStatusBar(parent);
+        auto* status = withFont(new QStatusBar(parent));
         status->setSizeGripEnabled(false);
         widget = status;
     } else {
         return nullptr;
     }
-    if (c.contains(name + QStringLiteral(".font"))) {
-        QFont font;
-        font.fromString(First(c, name + QStringLiteral(".font")));
-        font.setFamilies(First(c, name + QStringLiteral(".families")).split(u','));
-        widget->setFont(font);
-    }
-    const QList<int> g = Numbers(First(c, name + QStringLiteral(".geometry")));
     if (kind == u"label") {
         // A label sizes itself to its text, as the window's do.
-        widget->move(g.value(0), g.value(1));
+        widget->move(x, y);
         widget->adjustSize();
     } else {
-        widget->setGeometry(g.value(0), g.value(1), g.value(2), g.value(3));
+        widget->setGeometry(x, y, parts.value(5).toInt(), parts.value(6).toInt());
     }
     return widget;
 }
@@ -206,9 +210,8 @@ QWidget* MakeControl(const Content& c, const QString& name, QWidget* parent) {
 bool DumpContent(const QWidget& window, const QString& contentFile) {
     ContentWriter out(contentFile);
     if (!out.Ok()) return false;
-    out.Put(QStringLiteral("window.name"), window.objectName());
+    out.Put(QStringLiteral("window"), window.objectName() + u',' + Joined({window.width(), window.height()}));
     out.Put(QStringLiteral("window.title"), window.windowTitle());
-    out.Put(QStringLiteral("window.size"), Joined({window.width(), window.height()}));
     PutFont(out, QStringLiteral("window"), window.font());
     DumpControls(out, window);
     return true;
@@ -218,10 +221,13 @@ std::unique_ptr<QWidget> MakeLabelFloor(const QString& contentFile) {
     const Content c = ReadContent(contentFile);
     if (c.isEmpty()) return nullptr;
     auto window = MakeWindow(c);
-    auto* label = new QLabel(First(c, QStringLiteral("lComparable")), window.get());
-    label->setTextFormat(Qt::PlainText);
-    const QList<int> g = Numbers(First(c, QStringLiteral("lComparable.geometry")));
-    label->move(g.value(0), g.value(1));
+    for (const QString& line : c.value(QStringLiteral("control"))) {
+        const QStringList parts = line.split(u',');
+        if (parts.value(0) != u"lComparable") continue;
+        auto* label = new QLabel(First(c, parts.value(0)), window.get());
+        label->setTextFormat(Qt::PlainText);
+        label->move(parts.value(3).toInt(), parts.value(4).toInt());
+    }
     return window;
 }
 
@@ -229,12 +235,11 @@ std::unique_ptr<QWidget> MakeContentFloor(const QString& contentFile) {
     const Content c = ReadContent(contentFile);
     if (c.isEmpty()) return nullptr;
     auto window = MakeWindow(c);
-    QHash<QString, QWidget*> made{{First(c, QStringLiteral("window.name")), window.get()}};
-    for (const QString& name : c.value(QStringLiteral("control"))) {
-        QWidget* parent = made.value(First(c, name + QStringLiteral(".parent")), window.get());
-        QWidget* control = MakeControl(c, name, parent);
+    QHash<QString, QWidget*> made{{First(c, QStringLiteral("window")).section(u',', 0, 0), window.get()}};
+    for (const QString& line : c.value(QStringLiteral("control"))) {
+        QWidget* control = MakeControl(c, line, made);
         if (!control) return nullptr;
-        made.insert(name, control);
+        made.insert(line.section(u',', 0, 0), control);
     }
     return window;
 }
