@@ -10,12 +10,6 @@ namespace brevanta {
 class ErrorReporter;
 class TForm1;
 
-inline constexpr const char* kVisualStyle = "Amethyst Kamri";
-
-// Applies a visual style carried in the program's resources, by its name.
-// Returns false, changing nothing, when no style of that name is carried.
-bool ApplyVisualStyle(QApplication& app, const char* name);
-
 // The application's name, version and desktop file name, process-wide; they
 // may be set before the application object exists, as the command line needs.
 void NameApplication();
