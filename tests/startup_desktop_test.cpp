@@ -34,7 +34,7 @@ private:
 // so the window's ratio tells which file it read.
 enum Place { kWorkingFolder = 1, kDataHome = 2, kSecondDataDir = 4 };
 
-double CoefAt(Place place) { return 1.0 + place / 10.0; }
+double CoefAt(Place place) { return 1.0 + static_cast<int>(place) / 10.0; }
 
 struct PricesCase {
     const char* name;
