@@ -14,35 +14,19 @@ namespace {
 // The options QApplication takes out of argv itself (Qt 6.4's core, gui,
 // widgets and xcb platform), so that the parser, which runs first, lets them
 // through to it.
-const char* const kQtOptionsWithValue[] = {
-    "platform",
-    "platformpluginpath",
-    "platformtheme",
-    "plugin",
-    "qwindowgeometry",
-    "qwindowicon",
-    "qwindowtitle",
-    "session",
-    "style",
-    "stylesheet",
-    "qmljsdebugger",
-    "display",
-    "name",
-    "visual",
-    "geometry",
-    "icon",
-    "title",
-};
-const char* const kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb", "sync"};
+constexpr const char* kQtOptionsWithValue =
+    "platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle session style "
+    "stylesheet qmljsdebugger display name visual geometry icon title";
+constexpr const char* kQtFlags = "reverse testability widgetcount nograb dograb sync";
 
 void AddQtOptions(QCommandLineParser& parser) {
-    for (const char* name : kQtOptionsWithValue) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    for (const QString& name : QString::fromLatin1(kQtOptionsWithValue).split(u' ')) {
+        QCommandLineOption option(name, QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    for (const char* name : kQtFlags) {
-        QCommandLineOption option(QString::fromLatin1(name));
+    for (const QString& name : QString::fromLatin1(kQtFlags).split(u' ')) {
+        QCommandLineOption option(name);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
