@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(StartUp, PricesLocation,
                                                       kWorkingFolder},
                                            PricesCase{"DataHomeBeforeDataDirs", kDataHome | kSecondDataDir, kDataHome},
                                            PricesCase{"AnyDataDirInItsOrder", kSecondDataDir, kSecondDataDir},
-                                           PricesCase{"NoneTheErrorAsEver", 0, std::nullopt}),
+                                           PricesCase{"NowhereTheMissingFileError", 0, std::nullopt}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Ctrl+Q, typed wherever the focus is, closes the window as its close button does.
