@@ -33,6 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What Debian asks of every package: a machine-readable copyright file, a
 # changelog and a manual page, the last two compressed as `gzip -9n` does.
 set(package_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevanta)
+execute_process(COMMAND date -u -R -d "${BREVANTA_RELEASE_DATE} 12:00 UTC"
+                OUTPUT_VARIABLE release_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(package/copyright.in copyright @ONLY)
 set(compressed)
 foreach(file IN ITEMS changelog brevanta.1)
