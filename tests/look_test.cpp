@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <functional>
 
 #include "look/theme.h"
@@ -44,6 +46,17 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
+// A widget's tool tip, shown as the pointer's rest shows it; the widget takes
+// the sheet just before.
+QWidget* ShowTip(QWidget* widget) {
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &rest);
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->windowType() == Qt::ToolTip && shown->isVisible()) return shown;
+    ADD_FAILURE() << "no tool tip shown";
+    return widget;
+}
+
 QImage Picture(const Scene& scene, bool sheet) {
     UseTheme(sheet);
     WindowTest t;
@@ -54,6 +67,10 @@ QImage Picture(const Scene& scene, bool sheet) {
     QApplication::processEvents();
     QImage image = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     if (t.form->CState1->view()->isVisible()) t.form->CState1->hidePopup();
+    // A tip still shown would be reused, as it was styled, by the next picture.
+    QToolTip::hideText();
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return image;
 }
 
@@ -92,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LookMatchesSheet,
                                                      EXPECT_TRUE(f.CityList2->hasFocus());
                                                      return &f;
                                                  }},
+                                           Scene{"tip_shown",
+                                                 [](TForm1& f) -> QWidget* {
+                                                     ShowTip(f.Label9);
+                                                     return &f;
+                                                 }},
+                                           Scene{"tip", [](TForm1& f) -> QWidget* { return ShowTip(f.Label9); }},
                                            Scene{"popup_open",
                                                  [](TForm1& f) -> QWidget* {
                                                      f.CState1->showPopup();
