@@ -25,8 +25,8 @@ QByteArray Resource(const char* path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The theme's palette with its proxy style, or with its style sheet over the
-// base style: how the theme looked before the proxy style drew it.
+// The theme as the program draws it, with its palette and proxy style, or as
+// its reference, the style sheet over the base style and the same palette.
 void UseTheme(bool sheet) {
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     app.setStyleSheet(QString());
