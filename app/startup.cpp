@@ -18,6 +18,7 @@
 #include <QStyleFactory>
 
 #include "carried_style.h"
+#include "sqlite_process.h"
 #include "tform1.h"
 
 namespace brevanta {
@@ -143,6 +144,7 @@ bool ApplyVisualStyle(QApplication& app, const char* name) {
 }
 
 std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
+    SetUpSqlite();
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(BREVANTA_VERSION));

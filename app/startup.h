@@ -15,8 +15,9 @@ inline constexpr const char* kVisualStyle = "Amethyst Kamri";
 // Returns false, changing nothing, when no style of that name is carried.
 bool ApplyVisualStyle(QApplication& app, const char* name);
 
-// The program's start-up after the application object exists: the title,
-// the visual style, the icon, and the main window, created and shown.
+// The program's start-up after the application object exists: SQLite's
+// process settings, the title, the visual style, the icon, and the main
+// window, created and shown.
 std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter);
 
 }  // namespace brevanta

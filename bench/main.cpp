@@ -12,6 +12,7 @@
 
 #include "bench.h"
 #include "prices_generator.h"
+#include "sqlite_process.h"
 #include "startup.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
+    brevanta::SetUpSqlite();
 
     std::vector<Dataset> datasets;
     try {

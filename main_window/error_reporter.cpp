@@ -29,8 +29,12 @@ QString ErrorBoxText(const std::exception& error) {
 }
 
 void MessageBoxReporter::Report(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ErrorBoxText(error), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,
                     QApplication::activeWindow());
+    // The message quotes the price file and SQLite's words about it: as rich
+    // text it could load a resource, follow a link or lay out endless tables.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ErrorBoxText(error));
     box.exec();
 }
 
