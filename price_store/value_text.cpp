@@ -69,14 +69,9 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
-std::string_view LineBreakMark(std::string_view character) {
-    if (character == "\n") return "\u240A";
-    if (character == "\r") return "\u240D";
-    if (character == "\v") return "\u240B";
-    if (character == "\f") return "\u240C";
-    if (character == "\u0085" || character == "\u2028") return "\u2424";
-    if (character == "\u2029") return "\u00B6";
-    return {};
+bool IsLineBreak(std::string_view character) {
+    return character == "\n" || character == "\r" || character == "\v" || character == "\f" || character == "\u0085" ||
+           character == "\u2028" || character == "\u2029";
 }
 
 }  // namespace
@@ -86,9 +81,13 @@ std::string MessageQuote(std::string_view text) {
     std::size_t pos = 0;
     for (std::size_t count = 0; pos < text.size() && count < MaxQuotedCharacters; ++count) {
         const std::string_view character = text.substr(pos, SequenceLength(text, pos));
-        const std::string_view mark = LineBreakMark(character);
-        out += mark.empty() ? character : mark;
         pos += character.size();
+        if (!IsLineBreak(character)) {
+            out += character;
+            continue;
+        }
+        out += LineBreakMark;
+        if (character == "\r" && text.substr(pos).starts_with('\n')) ++pos;
     }
     if (pos < text.size()) out += "\u2026";
     return out;

@@ -14,12 +14,12 @@ namespace brevanta {
 
 // Text from the price file as a message quotes it: at most
 // MaxQuotedCharacters characters, then "…", never cutting a character; each
-// line break is shown as a mark, so that the message stays one short line:
-// U+240A "␊" for a line feed, U+240D "␍" for a carriage return, U+240B "␋"
-// and U+240C "␌" for vertical tab and form feed, U+2424 "␤" for U+0085 and
-// U+2028, and "¶" for U+2029. Bytes that are not UTF-8 are kept, one
-// character each.
+// line break (a line feed, a carriage return or both, a vertical tab, a form
+// feed, U+0085, U+2028, U+2029) is shown as LineBreakMark, so that the
+// message stays one paragraph of bounded length. Bytes that are not UTF-8 are
+// kept, one character each.
 inline constexpr std::size_t MaxQuotedCharacters = 256;
+inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
 std::string MessageQuote(std::string_view text);
 
 // A whole decimal number in the signed 32-bit range: an optional sign and one

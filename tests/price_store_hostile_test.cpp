@@ -193,7 +193,7 @@ std::string Repeated(const std::string& unit, int count) {
     return text;
 }
 
-const std::string kLineFeedMark = "\u240A";
+const std::string kLineFeedMark(LineBreakMark);
 const std::string kLongName = Repeated("x", 100) + "\n" + Repeated("y", 300);
 const std::string kDuplicateColumn = "malformed database schema (PData) - duplicate column name: ";
 

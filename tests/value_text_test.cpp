@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"CharactersNotBytes", Times(300, "\u00E9"), Times(256, "\u00E9") + kEllipsis},
                       QuoteCase{"PairKeptWhole", Times(255, "a") + kGrinning + "b",
                                 Times(255, "a") + kGrinning + kEllipsis},
-                      QuoteCase{"EveryLineBreakMarked", "a\nb\rc\u2028d\u2029e\vf\fg\u0085h",
-                                "a\u240Ab\u240Dc\u2424d\u00B6e\u240Bf\u240Cg\u2424h"},
-                      QuoteCase{"MarksCountAsOne", Times(300, "\n"), Times(256, "\u240A") + kEllipsis},
+                      QuoteCase{"EveryLineBreakMarked", "a\nb\rc\u2028d\u2029e\vf\fg\u0085h\r\ni",
+                                "a\u21B5b\u21B5c\u21B5d\u21B5e\u21B5f\u21B5g\u21B5h\u21B5i"},
+                      QuoteCase{"MarksCountAsOne", Times(300, "\n"), Times(256, "\u21B5") + kEllipsis},
                       QuoteCase{"OddBytesKept", "\xff\xc3(\xe2\x82", "\xff\xc3(\xe2\x82"}),
     [](const auto& param) { return std::string(param.param.name); });
 
