@@ -12,6 +12,7 @@
 
 #include "bench.h"
 #include "prices_generator.h"
+#include "look/theme.h"
 #include "sqlite_process.h"
 #include "startup.h"
 
