@@ -280,5 +280,37 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
     EXPECT_EQ(Describe(store.ReadCityPair(10, 0, Deadline{}).Home), Describe(Prices(-0.25, {-7, 8, 3, 4, 5})));
 }
 
+TEST_F(PriceStoreTest, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
+    const std::string longName(MaxValueBytes, 'n');
+    const std::string oddState("Bad \xff\xfe UTF-8 \xc3\0NUL", 18);
+    WriteDatabase("Prices", std::string(kPDataSchema) +
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
+                                " INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;"
+                                "INSERT INTO PData VALUES (100001, 'Vermont', printf('%.*c', " +
+                                std::to_string(longName.size()) +
+                                ", 'n'), 1.0,0,0,0,0,0),"
+                                " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
+                                " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
+    PriceStore store(".");
+    const Deadline action;
+    const std::vector<CityEntry> utah = store.ListCities("Utah", action);
+    ASSERT_EQ(utah.size(), 100000u);
+    EXPECT_EQ(utah.front().City, "City 1");
+    EXPECT_EQ(utah.back().City, "City 100000");
+    EXPECT_EQ(utah.back().ID, 100000);
+
+    const std::vector<CityEntry> vermont = store.ListCities("Vermont", action);
+    ASSERT_EQ(vermont.size(), 1u);
+    EXPECT_EQ(vermont[0].City, longName);
+
+    EXPECT_EQ(store.ListStates(action), (std::vector<std::string>{"Utah", "Vermont", oddState}));
+    const std::vector<CityEntry> odd = store.ListCities(oddState, action);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].City, std::string("\0\xff"
+                                       "a",
+                                       3));
+    EXPECT_TRUE(store.ListCities("Bad \xff\xfe UTF-8 \xc3", action).empty());
+}
+
 }  // namespace
 }  // namespace brevanta
