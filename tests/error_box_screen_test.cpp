@@ -54,14 +54,7 @@ TEST_P(ErrorBoxOnScreen, ShowsTheTextAsTypedWhollyOnTheScreen) {
     MessageBoxReporter reporter;
     TForm1 form(reporter, ".");
     std::vector<Shown> shown;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        shown.push_back(Read(*box));
-        box->button(QMessageBox::Ok)->click();
-    });
-    watch.start(10);
+    const ErrorBoxWatch watch([&](QMessageBox& box) { shown.push_back(Read(box)); });
     form.show();
     for (int i = 0; i < 1000 && form.Timer->isActive(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -1,5 +1,6 @@
 // The error box: which message it shows, and how.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -44,28 +45,36 @@ TEST(ErrorBox, InnermostMessageAndFullStop) {
     EXPECT_EQ(nested("outer", ""), "outer.");
 }
 
+// What the user sees and what a screen reader is told: an alert named by the
+// application's title that carries the message.
 TEST(ErrorBox, ModalWithTitleErrorIconAndOneOkButton) {
     MessageBoxReporter reporter;
-    QString title, text;
+    QString title, text, accessibleName, accessibleValue;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QAccessible::Role role = QAccessible::NoRole;
     QList<QAbstractButton*> buttons;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons();
-        modal = box->isModal();
-        box->button(QMessageBox::Ok)->click();
+    const ErrorBoxWatch watch([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        icon = box.icon();
+        buttons = box.buttons();
+        modal = box.isModal();
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+        role = alert->role();
+        accessibleName = alert->text(QAccessible::Name);
+        accessibleValue = alert->text(QAccessible::Value);
     });
     reporter.Report(Error("no such table: PData"));
+    EXPECT_EQ(watch.seen, 1);
     EXPECT_EQ(title, "Brevanta");
     EXPECT_EQ(text, "no such table: PData.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons.size(), 1);
     EXPECT_TRUE(modal);
+    EXPECT_EQ(role, QAccessible::AlertMessage);
+    EXPECT_EQ(accessibleName, "Brevanta");
+    EXPECT_EQ(accessibleValue, "no such table: PData.");
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kStale = "stale";
 
-int Selected(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.size() == 1 ? list->row(items.first()) : -static_cast<int>(items.size()) - 1;
-}
-
 // The viewport point just below the last city; Alabama's four leave room.
 QPoint BelowLastCity(const QListWidget* list) {
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
@@ -130,11 +125,6 @@ struct PickerGesture {
 };
 void PrintTo(const PickerGesture& g, std::ostream* out) { *out << g.name; }
 
-void OpenPopup(QComboBox* picker) {
-    picker->setFocus();
-    QTest::keyClick(picker, Qt::Key_F4);
-}
-
 // The shown state again: Alabama, with Texas below it.
 class RepickShownState : public LoadedWindow, public ::testing::WithParamInterface<PickerGesture> {};
 
@@ -178,18 +168,6 @@ TEST_F(StatePicker, ChangesFromCodeFireNothing) {
     f.CState1->setCurrentIndex(1);
     EXPECT_EQ(f.CityList2->item(0)->text(), "Anniston");
     EXPECT_EQ(f.lSalary->text(), kStale);
-}
-
-TEST(WindowWithoutPrices, PlaceholderAfterAFailedLoadReportsAgain) {
-    WindowTest t("", "");
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
-    f.activateWindow();
-    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
-    OpenPopup(f.CState1);
-    QTest::keyClick(f.CState1->view(), Qt::Key_Return);
-    EXPECT_EQ(t.reporter.messages, (QStringList{2, "unable to open database file."}));
-    EXPECT_EQ(f.CityList1->count(), 0);
 }
 
 // Pressing and releasing the slider's handle without moving it is a user
@@ -247,9 +225,8 @@ TEST_F(MakerLink, OneTabStopOpenedByEnterSpaceOrClick) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-// What a screen reader is told: the window is a window named by its title,
-// and the error box an alert that carries its message.
-TEST(Accessibility, WindowAndErrorBox) {
+// What a screen reader is told of the window: a window named by its title.
+TEST(Accessibility, TheWindowIsNamedByItsTitle) {
     WindowTest t;
     t.form->show();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(t.form.get());
@@ -257,23 +234,6 @@ TEST(Accessibility, WindowAndErrorBox) {
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "Brevanta");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(t.form->Panel1)->parent(), window);
-
-    MessageBoxReporter reporter;
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name, value;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
-        role = alert->role();
-        name = alert->text(QAccessible::Name);
-        value = alert->text(QAccessible::Value);
-        box->button(QMessageBox::Ok)->click();
-    });
-    reporter.Report(Error("no such table: PData"));
-    EXPECT_EQ(role, QAccessible::AlertMessage);
-    EXPECT_EQ(name, "Brevanta");
-    EXPECT_EQ(value, "no such table: PData.");
 }
 
 }  // namespace

@@ -16,10 +16,20 @@ namespace {
 const QStringList kInitialResults{
     "Comparable salary in Auburn-Opelika, Alabama:", "106862 $", "3% more", "6% more", "1% more", "8% more", "4% less"};
 
-TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
-    WindowTest t("", "");
-    t.ShowAndLoad();
+// The window in a folder with no "Prices": the first load fails and the
+// placeholders stand.
+class WindowWithoutPrices : public ::testing::Test {
+protected:
+    WindowWithoutPrices() {
+        t.ShowAndLoad();
+        f.activateWindow();
+    }
+
+    WindowTest t{"", ""};
     TForm1& f = *t.form;
+};
+
+TEST_F(WindowWithoutPrices, KeepsPlaceholdersAndCreatesNoFile) {
     EXPECT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
     EXPECT_EQ(f.CState1->count(), 1);
     EXPECT_EQ(f.CState1->currentText(), "Alabama");
@@ -41,53 +51,86 @@ TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
     EXPECT_EQ(f.CState1->count(), 2);
 }
 
+TEST_F(WindowWithoutPrices, PickingThePlaceholderStateReportsAgain) {
+    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
+    OpenPopup(f.CState1);
+    QTest::keyClick(f.CState1->view(), Qt::Key_Return);
+    EXPECT_EQ(t.reporter.messages, (QStringList{2, "unable to open database file."}));
+    EXPECT_EQ(f.CityList1->count(), 0);
+}
+
+TEST_F(WindowWithoutPrices, SliderBeforeAnyRatioOnlyWritesTheBox) {
+    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
+    f.TrackBar1->triggerAction(QSlider::SliderToMinimum);
+    EXPECT_EQ(f.TSalary->text(), "0");
+    EXPECT_EQ(f.lSalary->text(), "106862 $");
+    EXPECT_EQ(f.C, 0.0);
+}
+
 // After a good first load the file changes under the running window (through
-// another connection); comparing Anniston with Birmingham then fails, and
-// nothing on screen changes.
-struct ComparisonFailure {
+// another connection) and the user clicks Birmingham as the target. Figures no
+// sound file holds end in a result or in the error box; an error changes
+// nothing on screen, and the window still takes events.
+struct ComparisonCase {
     const char* name;
     const char* change;
-    const char* message;
+    const char* message;  // empty: no error
+    const char* salary;   // the comparable salary shown afterwards
     double ratioAfter;
 };
-void PrintTo(const ComparisonFailure& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ComparisonCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowComparisonFailure : public LoadedWindow, public ::testing::WithParamInterface<ComparisonFailure> {};
+class WindowComparison : public LoadedWindow, public ::testing::WithParamInterface<ComparisonCase> {};
 
-TEST_P(WindowComparisonFailure, LeavesTheScreenAsItWas) {
-    const ComparisonFailure& c = GetParam();
+TEST_P(WindowComparison, ComparesOrLeavesTheScreenAsItWas) {
+    const ComparisonCase& c = GetParam();
     ASSERT_TRUE(t.reporter.messages.isEmpty());
     ExecuteSql(t.dir.Path() / "Prices", c.change);
 
     ClickCity(f.CityList2, 2);
-    EXPECT_EQ(t.reporter.messages, QStringList{c.message});
-    EXPECT_EQ(Results(f), kInitialResults);
+    const bool failed = c.message[0] != '\0';
+    EXPECT_EQ(t.reporter.messages, failed ? QStringList{c.message} : QStringList{});
+    EXPECT_EQ(f.lSalary->text(), c.salary);
+    if (failed) {
+        EXPECT_EQ(Results(f), kInitialResults);
+    }
     EXPECT_DOUBLE_EQ(f.C, c.ratioAfter);
     EXPECT_EQ(f.TrackBar1->value(), 100000);
+    QTest::keyClick(f.TrackBar1, Qt::Key_End);  // the window still takes events
+    EXPECT_EQ(f.TSalary->text(), "500000");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowComparisonFailure,
-    ::testing::Values(ComparisonFailure{"MissingColumn", "ALTER TABLE PData DROP COLUMN \"Health Care\"",
-                                        "Field 'Health Care' not found.", 1.06862},
-                      ComparisonFailure{"BadCoef", "UPDATE PData SET Coef = '0,9' WHERE ID = 3",
-                                        "'0,9' is not a valid floating point value.", 1.06862},
-                      ComparisonFailure{"BadIndex", "UPDATE PData SET Housing = '6%' WHERE ID = 3",
-                                        "''6%'' is not a valid integer value.", 1.06862},
-                      ComparisonFailure{"HomeCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 1",
-                                        "Floating point division by zero.", 1.06862},
+    Cases, WindowComparison,
+    ::testing::Values(ComparisonCase{"TargetCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $", 0.0},
+                      ComparisonCase{"TargetCoefNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "", "0 $",
+                                     -0.5},
+                      ComparisonCase{"MissingColumn", "ALTER TABLE PData DROP COLUMN \"Health Care\"",
+                                     "Field 'Health Care' not found.", "106862 $", 1.06862},
+                      ComparisonCase{"BadCoef", "UPDATE PData SET Coef = '0,9' WHERE ID = 3",
+                                     "'0,9' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"CoefNaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3",
+                                     "'NaN' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"BadIndex", "UPDATE PData SET Housing = '6%' WHERE ID = 3",
+                                     "''6%'' is not a valid integer value.", "106862 $", 1.06862},
+                      ComparisonCase{"HomeCoefZero", "UPDATE PData SET Coef = 0 WHERE ID = 1",
+                                     "Floating point division by zero.", "106862 $", 1.06862},
                       // An infinite real is read through its text form, like the same text stored.
-                      ComparisonFailure{"TargetCoefInfinite", "UPDATE PData SET Coef = 1e999 WHERE ID = 3",
-                                        "'Inf' is not a valid floating point value.", 1.06862},
-                      ComparisonFailure{"HomeZeroTargetInfinite",
-                                        "UPDATE PData SET Coef = 0 WHERE ID = 1;"
-                                        " UPDATE PData SET Coef = -1e999 WHERE ID = 3",
-                                        "'-Inf' is not a valid floating point value.", 1.06862},
-                      ComparisonFailure{"BothCoefZero", "UPDATE PData SET Coef = 0 WHERE ID IN (1, 3)",
-                                        "Invalid floating point operation.", 1.06862},
+                      ComparisonCase{"TargetCoefInfinite", "UPDATE PData SET Coef = 1e999 WHERE ID = 3",
+                                     "'Inf' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"HomeCoefInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1",
+                                     "'Inf' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"BothCoefMinusInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
+                                     "'-Inf' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"HomeZeroTargetInfinite",
+                                     "UPDATE PData SET Coef = 0 WHERE ID = 1;"
+                                     " UPDATE PData SET Coef = -1e999 WHERE ID = 3",
+                                     "'-Inf' is not a valid floating point value.", "106862 $", 1.06862},
+                      ComparisonCase{"BothCoefZero", "UPDATE PData SET Coef = 0 WHERE ID IN (1, 3)",
+                                     "Invalid floating point operation.", "106862 $", 1.06862},
                       // The ratio is formed and kept; the category that cannot be is not shown.
-                      ComparisonFailure{"CategoryHomeMinus100", "UPDATE PData SET Housing = -100 WHERE ID = 1",
-                                        "Floating point division by zero.", 0.92569}),
+                      ComparisonCase{"CategoryHomeMinus100", "UPDATE PData SET Housing = -100 WHERE ID = 1",
+                                     "Floating point division by zero.", "106862 $", 0.92569}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowFailure, FirstStateWithOneCity) {

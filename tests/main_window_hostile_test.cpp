@@ -67,10 +67,22 @@ TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
 
 // After a good first load, something happens to the file; clicking a city then
 // shows `message`, leaves the screen as it was, and once the file is good again
-// the next click compares.
+// the next click compares. A cause returns what must stay alive while the file
+// is in trouble (another process's lock), or nothing.
+using Cause = std::function<std::shared_ptr<void>(const fs::path& prices)>;
+
+Cause Once(std::function<void(const fs::path& prices)> change) {
+    return [change](const fs::path& prices) {
+        change(prices);
+        return std::shared_ptr<void>();
+    };
+}
+
+std::shared_ptr<void> HoldWriteLock(const fs::path& prices) { return std::make_shared<LockHolder>(prices); }
+
 struct Trouble {
     const char* name;
-    std::function<void(const fs::path& prices)> cause;
+    Cause cause;
     QString message;
 };
 
@@ -84,11 +96,7 @@ TEST_P(WindowTrouble, ReportsKeepsTakingEventsAndRecovers) {
     const QStringList before = Results(f);
     const std::string goodBytes = ReadBytes(prices);
     {
-        std::unique_ptr<LockHolder> writer;
-        if (std::string(GetParam().name) == "LockedByAnotherProcess")
-            writer = std::make_unique<LockHolder>(prices);
-        else
-            GetParam().cause(prices);
+        const std::shared_ptr<void> trouble = GetParam().cause(prices);
         ClickCity(f.CityList2, 2);
         EXPECT_EQ(t.reporter.messages, QStringList{GetParam().message});
         EXPECT_EQ(Results(f), before);
@@ -113,54 +121,49 @@ void Overwrite(const fs::path& file, const std::string& bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowTrouble,
     ::testing::Values(
-        Trouble{"LockedByAnotherProcess", nullptr, "database is locked."},
-        Trouble{"Deleted", [](const fs::path& p) { fs::remove(p); }, "unable to open database file."},
-        Trouble{"ZeroLength", [](const fs::path& p) { Overwrite(p, ""); }, "no such table: PData."},
-        Trouble{"Garbage", [](const fs::path& p) { Overwrite(p, std::string(5000, '\x9c')); },
+        Trouble{"LockedByAnotherProcess", HoldWriteLock, "database is locked."},
+        Trouble{"Deleted", Once([](const fs::path& p) { fs::remove(p); }), "unable to open database file."},
+        Trouble{"ZeroLength", Once([](const fs::path& p) { Overwrite(p, ""); }), "no such table: PData."},
+        Trouble{"Garbage", Once([](const fs::path& p) { Overwrite(p, std::string(5000, '\x9c')); }),
                 "file is not a database."},
-        Trouble{"Truncated",
-                [](const fs::path& p) {
+        Trouble{"Truncated", Once([](const fs::path& p) {
                     // Enough rows for the table to span pages that the cut removes.
                     ExecuteSql(p,
                                "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i+1 FROM n WHERE i < 2000)"
                                " INSERT INTO PData SELECT i, 'Utah', 'Town ' || i, 1.0, 0,0,0,0,0 FROM n;");
                     const std::string bytes = ReadBytes(p);
                     Overwrite(p, bytes.substr(0, bytes.size() / 2));
-                },
+                }),
                 "database disk image is malformed."},
-        Trouble{"ReplacedByAView",
-                [](const fs::path& p) {
+        Trouble{"ReplacedByAView", Once([](const fs::path& p) {
                     WriteDatabase(p,
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
                                   " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
-                },
+                }),
                 "Field 'Coef' not found."},
-        Trouble{"ViewCallsAFunction",
-                [](const fs::path& p) {
+        Trouble{"ViewCallsAFunction", Once([](const fs::path& p) {
                     WriteDatabase(p,
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
                                   " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
-                },
+                }),
                 "not authorized to use function: zeroblob."},
         // The value's own characters, tags as typed; a long one cut, its line breaks marked.
-        Trouble{"CoefMarkup",
-                [](const fs::path& p) {
+        Trouble{"CoefMarkup", Once([](const fs::path& p) {
                     ExecuteSql(p,
                                "UPDATE PData SET Coef = '<img src=\"/dev/zero\">' ||"
                                " replace(printf('%.*c', 8, 'x'), 'x', '<table><tr><td>') ||"
                                " '<a href=\"https://example.org\">Update</a>' WHERE ID = 3");
-                },
+                }),
                 "'<img src=\"/dev/zero\">" + QString("<table><tr><td>").repeated(8) +
                     "<a href=\"https://example.org\">Update</a>' is not a valid floating point value."},
-        Trouble{"CoefOfManyLines",
-                [](const fs::path& p) {
+        Trouble{"CoefOfManyLines", Once([](const fs::path& p) {
                     ExecuteSql(p,
                                "UPDATE PData SET Coef = replace(printf('%.*c', 125000, 'a'), 'a', 'a' || char(10))"
                                " WHERE ID = 3");
-                },
+                }),
                 "'" + QString("a\u21B5").repeated(128) + "\u2026' is not a valid floating point value."},
         Trouble{"HealthCareNotANumber",
-                [](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); },
+                Once([](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); }),
                 "''n/a'' is not a valid integer value."}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -225,62 +228,44 @@ TEST(WindowHostile, WhatTheListsHoldInAllIsBounded) {
     EXPECT_EQ(t.reporter.messages.size(), 2);
 }
 
-// Coefficients that no sound file holds still end in a result or an error box.
-struct CoefCase {
-    const char* name;
-    const char* change;   // applied to the file before clicking Birmingham (ID 3) as target
-    const char* message;  // empty: no error
-    const char* salary;
-};
-
-void PrintTo(const CoefCase& c, std::ostream* out) { *out << c.name; }
-
-class WindowCoef : public LoadedWindow, public ::testing::WithParamInterface<CoefCase> {};
-
-TEST_P(WindowCoef, ComparesOrReports) {
-    ExecuteSql(t.dir.Path() / "Prices", GetParam().change);
-    ClickCity(f.CityList2, 2);
-    EXPECT_EQ(t.reporter.messages, GetParam().message[0] ? QStringList{GetParam().message} : QStringList{});
-    EXPECT_EQ(f.lSalary->text(), GetParam().salary);
-    QTest::keyClick(f.TrackBar1, Qt::Key_End);  // the window still takes events
-    EXPECT_EQ(f.TSalary->text(), "500000");
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, WindowCoef,
-                         ::testing::Values(CoefCase{"TargetZero", "UPDATE PData SET Coef = 0 WHERE ID = 3", "", "0 $"},
-                                           CoefCase{"TargetNegative", "UPDATE PData SET Coef = -0.5 WHERE ID = 3", "",
-                                                    "0 $"},
-                                           // An infinite real fails on its text form, as the same text stored would.
-                                           CoefCase{"TargetInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 3",
-                                                    "'Inf' is not a valid floating point value.", "106862 $"},
-                                           CoefCase{"HomeInfinite", "UPDATE PData SET Coef = 9e999 WHERE ID = 1",
-                                                    "'Inf' is not a valid floating point value.", "106862 $"},
-                                           CoefCase{"BothInfinite", "UPDATE PData SET Coef = -9e999 WHERE ID IN (1, 3)",
-                                                    "'-Inf' is not a valid floating point value.", "106862 $"},
-                                           CoefCase{"NaNText", "UPDATE PData SET Coef = 'NaN' WHERE ID = 3",
-                                                    "'NaN' is not a valid floating point value.", "106862 $"}),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-TEST(WindowHostile, LongNamesOddBytesAndManyCities) {
+TEST(WindowHostile, AHundredThousandCitiesAreListed) {
     WindowTest t(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
-        " INSERT INTO PData SELECT i, 'Alabama', 'City ' || i, 1.0 + i / 1e6, 0,0,0,0,0 FROM n;"
-        "INSERT INTO PData VALUES (100001, CAST(X'4261640AFF00C3' AS TEXT), '<b>' || printf('%.*c', 200000, 'n'),"
-        " 2.0, 0,0,0,0,0), (100002, CAST(X'4261640AFF00C3' AS TEXT), CAST(X'4E554C00FF' AS TEXT), 1.0,0,0,0,0,0);");
+        " INSERT INTO PData SELECT i, 'Alabama', 'City ' || i, 1.0 + i / 1e6, 0,0,0,0,0 FROM n;");
     t.ShowAndLoad();
     TForm1& f = *t.form;
     EXPECT_TRUE(t.reporter.messages.isEmpty());
     ASSERT_EQ(f.CityList1->count(), 100000);
     EXPECT_EQ(f.CityList1->item(99999)->text(), "City 100000");
-    ASSERT_EQ(f.CState2->count(), 2);
+}
 
-    PickState(f.CState2, 1);  // the state whose name is not valid UTF-8
+// A 200 kB name is shown cut, with an ellipsis, as plain text.
+TEST(WindowHostile, ALongNameIsShownCut) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Alabama', 'Anniston', 1.0, 0,0,0,0,0),"
+        " (2, 'Alabama', '<b>' || printf('%.*c', 200000, 'n'), 2.0, 0,0,0,0,0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
     EXPECT_TRUE(t.reporter.messages.isEmpty());
-    ASSERT_EQ(f.CityList2->count(), 2);
-    // A 200 kB name is shown cut, with an ellipsis, and the window stays responsive.
-    EXPECT_EQ(f.CityList2->item(0)->text(), "<b>" + QString(253, 'n') + QChar(0x2026));
+    EXPECT_EQ(f.CityList2->item(1)->text(), "<b>" + QString(253, 'n') + QChar(0x2026));
     EXPECT_TRUE(f.lComparable->text().startsWith("Comparable salary in <b>nnn"));
     EXPECT_EQ(f.lComparable->textFormat(), Qt::PlainText);
+    EXPECT_EQ(f.lSalary->text(), "200000 $");
+}
+
+// A state name that is not UTF-8 still finds its rows, and a city name with a
+// NUL byte is listed whole.
+TEST(WindowHostile, NamesThatAreNotUtf8) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Alabama', 'Anniston', 1.0, 0,0,0,0,0),"
+        " (4, 'Alabama', 'Auburn', 1.0, 0,0,0,0,0),"
+        " (2, CAST(X'4261640AFF00C3' AS TEXT), 'Other', 2.0, 0,0,0,0,0),"
+        " (3, CAST(X'4261640AFF00C3' AS TEXT), CAST(X'4E554C00FF' AS TEXT), 1.0, 0,0,0,0,0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    ASSERT_EQ(f.CState2->count(), 2);
+    PickState(f.CState2, 1);
+    ASSERT_EQ(f.CityList2->count(), 2);
     EXPECT_EQ(f.lSalary->text(), "200000 $");
     ClickCity(f.CityList2, 1);
     EXPECT_EQ(f.CityList2->item(1)->text(), QString::fromUtf8("NUL\0\xff", 5));

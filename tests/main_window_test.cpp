@@ -27,11 +27,6 @@ QStringList Items(const QListWidget* list) {
     return items;
 }
 
-int Selected(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
 // What the user does, through the same signals a real keyboard uses.
 void TypeSalary(TForm1& f, const QString& keys) {
     f.TSalary->setFocus();
@@ -184,17 +179,6 @@ TEST_F(WindowSalary, SliderToZero) {
     QTest::keyClick(f.TrackBar1, Qt::Key_PageUp);  // page keys by 2
     EXPECT_EQ(f.TSalary->text(), "3");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
-}
-
-TEST(WindowWithoutPrices, SliderBeforeAnyRatioOnlyWritesTheBox) {
-    WindowTest t("", "");  // no "Prices": the first load fails
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
-    ASSERT_EQ(t.reporter.messages, QStringList{"unable to open database file."});
-    f.TrackBar1->triggerAction(QSlider::SliderToMinimum);
-    EXPECT_EQ(f.TSalary->text(), "0");
-    EXPECT_EQ(f.lSalary->text(), "106862 $");
-    EXPECT_EQ(f.C, 0.0);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,6 +84,28 @@ protected:
     TForm1& f = *t.form;
 };
 
+// While it lives, reads each error box the application shows, then closes it
+// with its OK button as a user would.
+class ErrorBoxWatch {
+public:
+    explicit ErrorBoxWatch(std::function<void(QMessageBox&)> read) : read_(std::move(read)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            ++seen;
+            read_(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(10);
+    }
+
+    int seen = 0;
+
+private:
+    std::function<void(QMessageBox&)> read_;
+    QTimer timer_;
+};
+
 // The seven result texts, top to bottom: caption, comparable salary, and the
 // five categories in the order Groceries, Housing, Utilities, Transportation,
 // Health Care.
@@ -93,6 +118,19 @@ inline QStringList Results(const TForm1& f) {
 inline void ClickCity(QListWidget* list, int row) {
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+// The selected row when exactly one city is selected; -1 with none, -(n + 1)
+// with n > 1, so a test can tell "none" from "several".
+inline int Selected(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.size() == 1 ? list->row(items.first()) : -static_cast<int>(items.size()) - 1;
+}
+
+// Opens a picker's popup from the keyboard, as a user does.
+inline void OpenPopup(QComboBox* picker) {
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_F4);
 }
 
 // A pick in a state picker, as its popup makes one: the index, then the pick.
