@@ -12,6 +12,7 @@
 
 #include "bench.h"
 #include "prices_generator.h"
+#include "look/theme.h"
 #include "startup.h"
 
 namespace {

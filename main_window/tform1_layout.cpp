@@ -214,13 +214,15 @@ void TForm1::CreateControls() {
     // What each figure measures, so that a person can judge it.
     Label9->setToolTip(
         QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"
-                       "Varies little within a state: most pairs of its cities show 0%"));
+                       "BEA gives most areas of a state one goods level: 0% between two of its\n"
+                       "cities often means no local figure, not equal prices"));
     Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2024"));
     Label12->setToolTip(QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2024"));
     Label11->setToolTip(
         QStringLiteral("All other services, not only transport (medical, education, recreation too):\n"
                        "BEA Regional Price Parities, Other services, 2024\n"
-                       "Varies little within a state: most pairs of its cities show 0%"));
+                       "BEA gives most areas of a state one services level: 0% between two of its\n"
+                       "cities often means no local figure, not equal prices"));
     Label13->setToolTip(
         QStringLiteral("Employer health-insurance premiums (single coverage): AHRQ MEPS-IC, 2025\n"
                        "One figure per state: two cities of one state always show 0%"));

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "look/theme.h"
 #include "startup.h"
 #include "window_fixture.h"
 

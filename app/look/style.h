@@ -6,20 +6,20 @@
 
 namespace brevanta {
 
-// A visual style carried in the resources, over a base style: the palette
+// The theme's visual style, over a base style: the palette
 // does most of it; a few named widgets get their own colours and edges, edits
 // and lists their rounded frames and combo box popups their border, painted
 // here directly (a fraction of what a style sheet's parsing, rule matching and
 // styled painting cost). Tool tips, which start-up never shows, take a style
 // sheet when they first appear. Install it on the application.
-class CarriedStyle final : public QProxyStyle {
+class ThemeStyle final : public QProxyStyle {
 public:
     // `widgets`: by "#objectName" or class name, "color", "background",
     // "border-top" and "border-bottom" colours; `frames`: the "border",
     // "focus-border" and "background" colours, "radius" and "edit-padding" of
     // the frames of edits and lists, "popup-border" of combo box popups;
     // `sheet` for tool tips.
-    CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet);
+    ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet);
 
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;

@@ -1,4 +1,4 @@
-#include "carried_style.h"
+#include "look/style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,7 +33,7 @@ bool IsPopupView(const QWidget* widget) {
 
 }  // namespace
 
-CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
+ThemeStyle::ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
     : QProxyStyle(base),
       frame_{ColourOf(frames, "border"),
              ColourOf(frames, "focus-border"),
@@ -50,7 +50,7 @@ CarriedStyle::CarriedStyle(QStyle* base, const QJsonObject& widgets, const QJson
     qApp->installEventFilter(this);
 }
 
-const CarriedStyle::Look* CarriedStyle::LookOf(const QWidget* widget) const {
+const ThemeStyle::Look* ThemeStyle::LookOf(const QWidget* widget) const {
     if (!widget) return nullptr;
     if (!widget->objectName().isEmpty()) {
         const auto named = looks_.constFind(u'#' + widget->objectName());
@@ -60,7 +60,7 @@ const CarriedStyle::Look* CarriedStyle::LookOf(const QWidget* widget) const {
     return byClass != looks_.constEnd() ? &*byClass : nullptr;
 }
 
-bool CarriedStyle::TakeSheet(QWidget* widget) const {
+bool ThemeStyle::TakeSheet(QWidget* widget) const {
     if (sheet_.isEmpty() || !widget->styleSheet().isEmpty()) return false;
     // Polishes the widget again, through the sheet, with this style as its base.
     widget->setStyleSheet(sheet_);
@@ -69,7 +69,7 @@ bool CarriedStyle::TakeSheet(QWidget* widget) const {
 
 // A tool tip is a child of its widget, so the widget takes the sheet just
 // before its first tip is shown.
-bool CarriedStyle::eventFilter(QObject* watched, QEvent* event) {
+bool ThemeStyle::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->toolTip().isEmpty()) TakeSheet(widget);
@@ -77,7 +77,7 @@ bool CarriedStyle::eventFilter(QObject* watched, QEvent* event) {
     return QProxyStyle::eventFilter(watched, event);
 }
 
-void CarriedStyle::polish(QWidget* widget) {
+void ThemeStyle::polish(QWidget* widget) {
     // The frame paints the list's background, rounded corners included.
     if (IsFramedList(widget)) static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(false);
     if (const Look* look = LookOf(widget)) {
@@ -91,13 +91,13 @@ void CarriedStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
 }
 
-void CarriedStyle::unpolish(QWidget* widget) {
+void ThemeStyle::unpolish(QWidget* widget) {
     if (IsFramedList(widget)) static_cast<QAbstractScrollArea*>(widget)->viewport()->setAutoFillBackground(true);
     QProxyStyle::unpolish(widget);
 }
 
-void CarriedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                 const QWidget* widget) const {
+void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
     if (element == PE_Widget || element == PE_PanelStatusBar) {
         if (const Look* look = LookOf(widget); look && look->background.isValid()) {
             const QRect r = option->rect;
@@ -115,8 +115,8 @@ void CarriedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void CarriedStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const {
+void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
     if (element == CE_ShapedFrame && IsFramedList(widget)) {
         DrawFrame(painter, option->rect, option->state & State_HasFocus);
         return;
@@ -132,7 +132,7 @@ void CarriedStyle::drawControl(ControlElement element, const QStyleOption* optio
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-QRect CarriedStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
     if (element == SE_LineEditContents && IsFramedEdit(widget))
         return option->rect.adjusted(1 + frame_.editPadding, 1, -1 - frame_.editPadding, -1);
     if ((element == SE_ShapedFrameContents || element == SE_FrameContents) &&
@@ -145,7 +145,7 @@ QRect CarriedStyle::subElementRect(SubElement element, const QStyleOption* optio
 // half a pixel in; each edge is a one-pixel bar between its corners, and each
 // corner two antialiased eighth arcs along the pixel centres, one from each
 // edge that meets there, drawn edge by edge (bottom, right, left, top).
-void CarriedStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused) const {
+void ThemeStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused) const {
     const int r = frame_.radius;
     const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     const QColor border = focused ? frame_.focusBorder : frame_.border;
