@@ -131,6 +131,8 @@ TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* p
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     CreateControls();
+    Announcements = new Announcer(
+        this, [this] { DescribeControls(); }, [this] { return SpokenComparison(); });
     ConnectUserEvents();
 }
 
@@ -146,20 +148,20 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::ConnectUserEvents() {
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
     // A pick, even of the state already shown; never a change made by code.
-    connect(CState1, &QComboBox::activated, this, [this] { Guarded([this] { CState1Change(); }); });
-    connect(CState2, &QComboBox::activated, this, [this] { Guarded([this] { CState2Change(); }); });
-    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
-    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { Guarded([this] { CityList1Click(); }); });
-    connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+    connect(CState1, &QComboBox::activated, this, [this] { UserChange([this] { CState1Change(); }); });
+    connect(CState2, &QComboBox::activated, this, [this] { UserChange([this] { CState2Change(); }); });
+    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
+    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
+    connect(TSalary, &QLineEdit::textChanged, this, [this] { UserChange([this] { TSalaryChange(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     // A user move fires on every scroll notification, changed or not. An
     // action that leaves the value as it was emits no valueChanged, and a
     // press on the handle released where it began emits no action at all, so
     // both are run here as well.
     connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
-        if (TrackBar1->sliderPosition() == TrackBar1->value()) Guarded([this] { TrackBar1Change(); });
+        if (TrackBar1->sliderPosition() == TrackBar1->value()) UserChange([this] { TrackBar1Change(); });
     });
-    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "announcer.h"
 #include "error_reporter.h"
 #include "price_store.h"
 
@@ -49,14 +50,28 @@ public:
     void TrackBar1Change();
     void LinkLabelLinkClick();
 
-    // Runs one user event's handler, handing any error to the reporter.
+    // Runs one user event's handler, handing any error to the reporter; true
+    // when the handler ended without one.
     template <class Handler>
-    void Guarded(Handler&& handler) noexcept {
+    bool Guarded(Handler&& handler) noexcept {
+        bool done = false;
         try {
             handler();
+            done = true;
         } catch (const std::exception& error) {
+            // The error box is heard, not a comparison still waiting.
+            Announcements->Cancel();
             reporter_.Report(error);
         }
+        Announcements->Describe();
+        return done;
+    }
+
+    // A change of city, state or salary that the user makes: once its handler
+    // has run without error, a screen reader hears the new comparison.
+    template <class Handler>
+    void UserChange(Handler&& handler) noexcept {
+        if (Guarded(std::forward<Handler>(handler))) Announcements->Announce();
     }
 
     // The controls, as the window's definition names them.
@@ -98,6 +113,9 @@ public:
     QLabel* LinkLabel = nullptr;
     QTimer* Timer = nullptr;
 
+    // What a screen reader hears beyond the controls themselves.
+    Announcer* Announcements = nullptr;
+
     // The maker's web address, as shown at the foot of the window.
     static QString MakerAddress();
 
@@ -108,6 +126,8 @@ private:
     void CreateControls();  // layout, in tform1_layout.cpp
     void ConnectUserEvents();
     void StateChange(QComboBox* picker, QListWidget* cities);
+    void DescribeControls();  // in tform1_speech.cpp
+    QString SpokenComparison() const;
 
     // Control operations with the semantics the handlers rely on.
     void SetSalaryText(const QString& text);
