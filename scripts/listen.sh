@@ -45,24 +45,26 @@ INSERT INTO PData VALUES
 db.commit()
 PY
 
-# The tour: one key (xdotool's name) per line, a tab, what the key does.
+# The tour: a key (xdotool's name), the seconds to wait after it, and what it
+# does; the first line is the start.
 cat > "$work/tour" <<'TOUR'
-	window shown, home city list focused
-Tab	to the home state picker
-Tab	to the target city list
-Down	next target city
-Tab	to the target state picker
-Tab	to the salary slider
-Tab	to the salary box (its text selected)
-8	type 85000
-5	
-0	
-0	
-0	
-ctrl+a	select the salary
-BackSpace	empty the salary box: the error box
-Return	close the error box
-Tab	to the link
+		window shown, home city list focused
+Tab	3	to the home state picker
+Tab	3	to the target city list
+Down	3	the next target city
+Tab	3	to the target state picker
+Down	3	the next target state
+Tab	3	to the salary slider
+Tab	3	to the salary box (its text selected)
+8	0.2	type 85000
+5	0.2	
+0	0.2	
+0	0.2	
+0	3	
+Tab	3	to the link
+shift+Tab	3	back to the salary box
+BackSpace	3	empty the salary box: the error box
+Return	3	close the error box
 TOUR
 
 cat > "$work/session" <<'SESSION'
@@ -88,11 +90,11 @@ cd "$work"
 # With no window manager, the window becomes active once it holds the focus.
 xdotool windowfocus --sync "$(wait_for_window "$pid")"
 sleep 4
-tail -n +2 tour | while IFS=$'\t' read -r key _; do
+tail -n +2 tour | while IFS=$'\t' read -r key pause _; do
   xdotool key "$key"
-  case $key in [0-9]) sleep 0.2 ;; *) sleep 3 ;; esac
+  sleep "$pause"
 done
-sleep 2
+sleep 3
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 kill "$orca"
@@ -108,12 +110,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
 python3 - "$work/orca.log" "$work/tour" <<'PY'
 import re, sys
 log = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
-steps = [line.split("\t") for line in open(sys.argv[2], encoding="utf-8").read().splitlines()]
-names = {"ctrl+a": "a"}
+steps = [line.split("\t")[::2] for line in open(sys.argv[2], encoding="utf-8").read().splitlines()]
+modifiers = {"Control_L", "Control_R", "Shift_L", "Shift_R", "Alt_L", "Alt_R"}
 step, said = 0, {0: []}
 for line in log:
     press = re.search(r"^vvvvv PROCESS \w*KEY_PRESSED_EVENT: '([^']*)'", line)
-    if press and step + 1 < len(steps) and press.group(1) == names.get(steps[step + 1][0], steps[step + 1][0]):
+    if press and press.group(1) not in modifiers and step + 1 < len(steps):
         step += 1
         said[step] = []
     spoken = re.search(r"SPEECH OUTPUT: '(.*?)' ?(\{.*\})?$", line)
