@@ -24,8 +24,32 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${BREVANTA_MAKER_ADDRESS}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's layout is measured in Tahoma and Arial; without them it falls back to other fonts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2")
+# The window's layout is measured in Tahoma and Arial: other fonts make captions overlap their values.
+# Added to what dpkg-shlibdeps finds. Nothing recommends qt6-wayland: under it Qt 6.4 draws its own
+# title bar, with a maximise button the window does not have (README).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# What Debian asks of every package: a machine-readable copyright file, a
+# changelog and a manual page, the last two compressed as `gzip -9n` does.
+set(package_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/brevanta)
+execute_process(COMMAND date -u -R -d "${BREVANTA_RELEASE_DATE} 12:00 UTC"
+                OUTPUT_VARIABLE release_time OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(package/copyright.in copyright @ONLY)
+set(compressed)
+foreach(file IN ITEMS changelog brevanta.1)
+  configure_file(package/${file}.in ${file} @ONLY)
+  set(staged ${CMAKE_CURRENT_BINARY_DIR}/compressed/${file})
+  add_custom_command(OUTPUT ${staged}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${file} ${staged}
+    COMMAND gzip -9nf ${staged}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${file}
+    VERBATIM)
+  list(APPEND compressed ${staged}.gz)
+endforeach()
+add_custom_target(brevanta_package_docs ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/compressed/changelog.gz
+        DESTINATION ${package_doc_dir})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/compressed/brevanta.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(CPack)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QShortcut>
 
 #include "look/icon_engine.h"
 #include "look/theme.h"
@@ -18,14 +19,25 @@ constexpr int kLargestWindowIcon = 64;
 
 }  // namespace
 
-std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter) {
+void NameApplication() {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(BREVANTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BREVANTA_APP_ID));
+}
+
+std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath) {
+    NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 
-    auto window = std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString());
+    auto window =
+        std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString(), std::move(pricesPath));
+    // Platforms whose key scheme has no quit key (Windows, offscreen) get Ctrl+Q too.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto* quit = new QShortcut(window.get());
+    quit->setKeys(quitKeys);
+    QObject::connect(quit, &QShortcut::activated, window.get(), &QWidget::close);
     window->setWindowIcon(ProgramIcon(kLargestWindowIcon));
     window->show();
     // Only now: an X window sends the application's icon as it is created,

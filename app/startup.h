@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QApplication;
 
@@ -9,8 +10,13 @@ namespace brevanta {
 class ErrorReporter;
 class TForm1;
 
-// The program's start-up after the application object exists: the title,
-// the visual style, the icon, and the main window, created and shown.
-std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter);
+// The application's name, version and desktop file name, process-wide; they
+// may be set before the application object exists, as the command line needs.
+void NameApplication();
+
+// The program's start-up after the application object exists: the names, the
+// visual style, the icon, and the main window reading `pricesPath`, created
+// and shown. The platform's quit key (Ctrl+Q) closes the window.
+std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath);
 
 }  // namespace brevanta

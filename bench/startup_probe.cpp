@@ -27,6 +27,7 @@
 
 #include "content_floor.h"
 #include "error_reporter.h"
+#include "prices_path.h"
 #include "startup.h"
 #include "tform1.h"
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (std::strcmp(mode, "window") == 0 || (std::strcmp(mode, "dump") == 0 && file)) {
         static FailingReporter reporter;
-        static std::unique_ptr<TForm1> form = StartUp(app, reporter);
+        static std::unique_ptr<TForm1> form = StartUp(app, reporter, PricesPath());
         static bool loaded = false;
         QObject::connect(form->Timer, &QTimer::timeout, [] { loaded = true; });
         static FirstPaint watch(
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(mode, "grab") == 0 && file) {
         static FailingReporter reporter;
-        static std::unique_ptr<TForm1> form = StartUp(app, reporter);
+        static std::unique_ptr<TForm1> form = StartUp(app, reporter, PricesPath());
         const char* focus = argc >= 4 ? argv[3] : "";
         QObject::connect(form->Timer, &QTimer::timeout, [file, focus] {
             QMetaObject::invokeMethod(

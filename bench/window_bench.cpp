@@ -28,7 +28,7 @@ public:
 struct LoadedWindow {
     explicit LoadedWindow(const Dataset& data) {
         if (::chdir(data.dir.c_str()) != 0) throw std::runtime_error("cannot enter " + data.dir.string());
-        form = StartUp(*qApp, reporter);
+        form = StartUp(*qApp, reporter, "Prices");
         while (form->Timer->isActive())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();

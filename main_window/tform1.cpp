@@ -126,8 +126,11 @@ void SetCaption(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent), reporter_(reporter), decimalSeparator_(decimalSeparator), Store(std::move(decimalSeparator)) {
+TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::string pricesPath, QWidget* parent)
+    : QWidget(parent),
+      reporter_(reporter),
+      decimalSeparator_(decimalSeparator),
+      Store(std::move(decimalSeparator), std::move(pricesPath)) {
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     CreateControls();

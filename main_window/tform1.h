@@ -31,7 +31,9 @@ class TForm1 : public QWidget {
 
 public:
     // decimalSeparator: the user's locale decimal separator (UTF-8).
-    TForm1(ErrorReporter& reporter, std::string decimalSeparator, QWidget* parent = nullptr);
+    // pricesPath: the price file the store opens.
+    TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::string pricesPath = "Prices",
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The ratio of the last comparison (target Coef / home Coef); 0 until then.

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian package on this machine with apt-get, starts the installed
-# program as its desktop entry does (working directory Path=, command Exec=)
-# under Xvfb, waits for the window "Brevanta" and closes it as a user would; the
-# program must exit with 0. Then purges the package and checks that every file
-# it installed is gone. Usage: scripts/package_check.sh [brevanta_*.deb]
-# (without one it builds it with scripts/package.sh). Needs root or sudo, and
-# the Debian packages xvfb, xauth, x11-utils and python3-xlib.
+# Checks the Debian package: lintian reports no error or warning; the program
+# is hardened (PIE, full RELRO, stack protector); unpacked under another root
+# and started from a folder without "Prices", with that root's share in
+# XDG_DATA_DIRS, it reads the unpacked "Prices" (no error box) and Ctrl+Q ends
+# it with 0. Then installs it with apt-get: --help, --version and a wrong option
+# answer without a display; started as its desktop entry does (working
+# directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
+# user would close it and the program exits with 0. Then purges the package and
+# checks that every file it installed is gone.
+# Usage: scripts/package_check.sh [brevanta_*.deb] (without one it builds it
+# with scripts/package.sh). Needs root or sudo, and the Debian packages lintian,
+# xvfb, xauth, x11-utils and python3-xlib.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -23,10 +28,72 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+echo "== lintian"
+lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a warning"
+
+echo "== hardening"
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+program="$root/usr/bin/brevanta"
+elf=$(readelf -hdlW --dyn-syms "$program")
+grep -q 'Type:.*DYN' <<<"$elf" || fail "the program is not position-independent"
+grep -q 'FLAGS_1.*PIE' <<<"$elf" || fail "the program is not marked PIE"
+grep -q 'BIND_NOW' <<<"$elf" || fail "the program is not linked with -z now"
+grep -q 'GNU_RELRO' <<<"$elf" || fail "the program has no RELRO segment"
+grep -q '__stack_chk_fail' <<<"$elf" || fail "the program has no stack protector"
+echo "PIE, BIND_NOW, RELRO, stack protector"
+
+echo "== unpacked under $root, started from a folder without \"Prices\""
+cat >"$work/relocated" <<'SESSION'
+set -euo pipefail
+root=$1 work=$2 press_quit_key=$4
+source "$3"
+mkdir -p "$work/home" "$work/folder"
+cd "$work/folder"
+mapped() {
+  xwininfo -root -tree | awk '$2 == "\"Brevanta\":" {print $1}' | while read -r id; do
+    if xwininfo -id "$id" | grep -q IsViewable; then echo "$id"; fi
+  done | wc -l
+}
+start() { XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$1" "$root/usr/bin/brevanta" & pid=$!; }
+# Where the data folders hold no "Prices", the error box is a second mapped window "Brevanta".
+start "$work/nowhere"
+wait_for_window "$pid" >/dev/null
+for _ in $(seq 50); do [ "$(mapped)" -ge 2 ] && break; sleep 0.1; done
+boxes=$(mapped)
+kill "$pid"; wait "$pid" 2>/dev/null || true
+[ "$boxes" -ge 2 ] || { echo "no error box without \"Prices\": the check below would prove nothing" >&2; exit 1; }
+for _ in $(seq 50); do [ "$(mapped)" -eq 0 ] && break; sleep 0.1; done
+start "$root/usr/share"
+id=$(wait_for_window "$pid") || exit 1
+sleep 2
+windows=$(mapped)
+/usr/bin/python3 "$press_quit_key" "$id"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; echo "Ctrl+Q did not end the program" >&2; exit 1; fi
+status=0
+wait "$pid" || status=$?
+[ "$windows" -eq 1 ] || { echo "an error box: the unpacked \"Prices\" was not read" >&2; exit 1; }
+echo "read the unpacked \"Prices\"; Ctrl+Q ended the program with $status"
+exit "$status"
+SESSION
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  bash "$work/relocated" "$root" "$work" "$PWD/scripts/common.sh" "$PWD/scripts/press_quit_key.py" ||
+  fail "the unpacked program did not read its \"Prices\" or did not end with 0 on Ctrl+Q"
 
 echo "== installing $deb"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
 dpkg-query -L brevanta >"$work/installed"
+
+echo "== the command line, with no display"
+terminal() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM brevanta "$@"); }
+help=$(terminal --help) || fail "brevanta --help ended with $?"
+grep -q '^Usage: brevanta \[options\]' <<<"$help" || fail "brevanta --help printed no usage: $help"
+[ "$(terminal --version)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
+status=0; terminal --no-such-option 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "brevanta --no-such-option ended with $status, not 1"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
@@ -85,4 +152,4 @@ fi
 
 [ "$session_status" -eq 0 ] || { echo "FAILED: the installed program did not start and close cleanly" >&2; exit 1; }
 [ "$left" -eq 0 ] || { echo "FAILED: the package left files behind" >&2; exit 1; }
-echo "package check passed: installed, started from its desktop entry, closed with 0, purged without a trace"
+echo "package check passed: lintian-clean, hardened, finds its unpacked \"Prices\", answers --help and --version, installed, started from its desktop entry, closed with 0, purged without a trace"

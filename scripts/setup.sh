@@ -10,7 +10,7 @@ packages=(
   python3
   fonts-wine fonts-liberation2
   xvfb xauth dbus
-  desktop-file-utils appstream dpkg-dev file x11-utils python3-xlib
+  desktop-file-utils appstream dpkg-dev file lintian x11-utils python3-xlib
   clang libclang-rt-14-dev
 )
 

@@ -30,7 +30,7 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     RecordingReporter reporter;
-    const auto window = StartUp(app, reporter);
+    const auto window = StartUp(app, reporter, "Prices");
 
     EXPECT_EQ(QApplication::applicationDisplayName(), "Brevanta");
     EXPECT_EQ(QApplication::applicationVersion(), "1.0.0.0");
@@ -72,7 +72,7 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     ScratchDir dir;
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
     RecordingReporter reporter;
-    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter);
+    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, "Prices");
     const QImage panel = window->Panel1->grab().toImage();
     EXPECT_EQ(panel.pixelColor(5, 5), QColor("#f3edf9"));
     EXPECT_EQ(panel.pixelColor(5, panel.height() - 1), QColor("#d6c6ea"));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace brevanta {
+
+// The price file the program reads: "Prices" in the working folder where
+// there is one; else the installed one, brevanta/Prices in the first XDG data
+// folder that holds it (XDG_DATA_HOME, then XDG_DATA_DIRS), so an install
+// under any prefix finds its own; else "Prices", whose opening then fails
+// with the error the user knows.
+std::string PricesPath();
+
+}  // namespace brevanta
