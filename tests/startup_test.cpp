@@ -155,7 +155,7 @@ TEST(StartUp, EveryFocusChangesATwoPixelRingByThreeToOne) {
     ScratchDir dir;
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
     RecordingReporter reporter;
-    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter);
+    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, "Prices");
     for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     window->activateWindow();
