@@ -53,8 +53,10 @@ void Announcer::Describe() const {
     if (QAccessible::isActive()) describe_();
 }
 
-void Announcer::Announce() {
-    if (QAccessible::isActive()) pause_.start();
+void Announcer::Announce(std::function<QString()> lead) {
+    if (!QAccessible::isActive()) return;
+    lead_ = std::move(lead);
+    pause_.start();
 }
 
 void Announcer::Cancel() { pause_.stop(); }
@@ -65,7 +67,7 @@ QString Announcer::Told() const { return text_->text(); }
 // message hides the old one first.
 void Announcer::Tell() {
     hide();
-    text_->setText(message_());
+    text_->setText(lead_ ? lead_() + u' ' + message_() : message_());
     text_->adjustSize();
     show();
 }

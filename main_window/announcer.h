@@ -27,8 +27,9 @@ public:
     ~Announcer() override;
 
     void Describe() const;  // now, if listened to
-    void Announce();        // after the pause, if listened to
-    void Cancel();          // a pending message is dropped
+    // After the pause, if listened to; `lead`, if any, gives words said first.
+    void Announce(std::function<QString()> lead = {});
+    void Cancel();  // a pending message is dropped
 
     // The last message told.
     QString Told() const;
@@ -39,6 +40,7 @@ private:
 
     std::function<void()> describe_;
     std::function<QString()> message_;
+    std::function<QString()> lead_;
     QLabel* text_;
     QTimer pause_;
     std::unique_ptr<Observer> observer_;

@@ -151,8 +151,13 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::ConnectUserEvents() {
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
     // A pick, even of the state already shown; never a change made by code.
-    connect(CState1, &QComboBox::activated, this, [this] { UserChange([this] { CState1Change(); }); });
-    connect(CState2, &QComboBox::activated, this, [this] { UserChange([this] { CState2Change(); }); });
+    // A screen reader says nothing of a picker's new state, so it is told first.
+    connect(CState1, &QComboBox::activated, this, [this] {
+        UserChange([this] { CState1Change(); }, [this] { return SpokenPlace(Label1, CState1, CityList1); });
+    });
+    connect(CState2, &QComboBox::activated, this, [this] {
+        UserChange([this] { CState2Change(); }, [this] { return SpokenPlace(Label2, CState2, CityList2); });
+    });
     connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
     connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
     connect(TSalary, &QLineEdit::textChanged, this, [this] { UserChange([this] { TSalaryChange(); }); });

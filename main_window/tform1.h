@@ -70,10 +70,11 @@ public:
     }
 
     // A change of city, state or salary that the user makes: once its handler
-    // has run without error, a screen reader hears the new comparison.
+    // has run without error, a screen reader hears the new comparison, after
+    // the words `lead` gives, if any.
     template <class Handler>
-    void UserChange(Handler&& handler) noexcept {
-        if (Guarded(std::forward<Handler>(handler))) Announcements->Announce();
+    void UserChange(Handler&& handler, std::function<QString()> lead = {}) noexcept {
+        if (Guarded(std::forward<Handler>(handler))) Announcements->Announce(std::move(lead));
     }
 
     // The controls, as the window's definition names them.
@@ -130,6 +131,7 @@ private:
     void StateChange(QComboBox* picker, QListWidget* cities);
     void DescribeControls();  // in tform1_speech.cpp
     QString SpokenComparison() const;
+    QString SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const;
 
     // Control operations with the semantics the handlers rely on.
     void SetSalaryText(const QString& text);

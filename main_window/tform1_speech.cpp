@@ -51,6 +51,11 @@ void TForm1::DescribeControls() {
     SetDescription(LinkLabel, QStringLiteral("The maker's web site"));
 }
 
+// "I live in: Austin, Texas."
+QString TForm1::SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const {
+    return side->text() + u' ' + Place(cities, picker) + u'.';
+}
+
 QString TForm1::SpokenComparison() const {
     QString text = lComparable->text() + u' ' + Money(lSalary->text()) + QStringLiteral(". ") + lCity->text();
     const std::pair<const QLabel*, const QLabel*> categories[] = {

@@ -175,12 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
                "Comparable salary in Auburn-Opelika, Alabama: 100000 dollars. Price difference: Groceries 0%, "
                "Housing 0%, Utilities 0%, Transportation 0%, Health Care 0%."},
         Change{"TargetStateByArrowKey", [](TForm1& f) { Type(f.CState2, Qt::Key_Down); },
+               "I want to live in: Austin, Texas. "
                "Comparable salary in Austin, Texas: 125000 dollars. Price difference: Groceries 10% more, "
                "Housing 50% more, Utilities 5% less, Transportation 2% more, Health Care 0%."},
         // Every digit changes the comparison; the last one is told.
         Change{"TypedSalary", [](TForm1& f) { TypeSalary(f, "85000"); },
                "Comparable salary in Auburn-Opelika, Alabama: 90833 dollars. Price difference: Groceries 3% more, "
                "Housing 6% more, Utilities 1% more, Transportation 8% more, Health Care 4% less."},
+        // The picker's new state is told first: screen readers do not say it.
+        Change{"HomeStateByArrowKey", [](TForm1& f) { Type(f.CState1, Qt::Key_Down); },
+               "I live in: Austin, Texas. Comparable salary in Auburn-Opelika, Alabama: 85490 dollars. Price "
+               "difference: Groceries 6% less, Housing 29% less, Utilities 6% more, Transportation 6% more, Health "
+               "Care 4% less."},
         Change{"SliderByKey", [](TForm1& f) { Type(f.TrackBar1, Qt::Key_End); },
                "Comparable salary in Auburn-Opelika, Alabama: 534310 dollars. Price difference: Groceries 3% more, "
                "Housing 6% more, Utilities 1% more, Transportation 8% more, Health Care 4% less."}));
