@@ -95,10 +95,15 @@ tail -n +2 tour | while IFS=$'\t' read -r key pause _; do
   sleep "$pause"
 done
 sleep 3
+# Orca writes the end of its log as it quits; it is stopped while the program
+# still answers it, and asked again if it has not quit after 15 s.
+for signal in TERM TERM KILL; do
+  kill -s "$signal" "$orca" 2>/dev/null || break
+  for _ in $(seq 150); do kill -0 "$orca" 2>/dev/null || break 2; sleep 0.1; done
+done
+wait "$orca" 2>/dev/null || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-kill "$orca"
-wait "$orca" 2>/dev/null || true
 kill "$launcher" 2>/dev/null || true
 SESSION
 
