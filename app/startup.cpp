@@ -7,6 +7,7 @@
 
 #include "look/icon_engine.h"
 #include "look/theme.h"
+#include "sqlite_process.h"
 #include "tform1.h"
 
 namespace brevanta {
@@ -27,6 +28,7 @@ void NameApplication() {
 }
 
 std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath) {
+    SetUpSqlite();
     NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 

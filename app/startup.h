@@ -14,9 +14,10 @@ class TForm1;
 // may be set before the application object exists, as the command line needs.
 void NameApplication();
 
-// The program's start-up after the application object exists: the names, the
-// visual style, the icon, and the main window reading `pricesPath`, created
-// and shown. The platform's quit key (Ctrl+Q) closes the window.
+// The program's start-up after the application object exists: SQLite's
+// process settings, the names, the visual style, the icon, and the main window
+// reading `pricesPath`, created and shown. The platform's quit key (Ctrl+Q)
+// closes the window.
 std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath);
 
 }  // namespace brevanta

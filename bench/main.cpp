@@ -13,6 +13,7 @@
 #include "bench.h"
 #include "prices_generator.h"
 #include "look/theme.h"
+#include "sqlite_process.h"
 #include "startup.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
+    brevanta::SetUpSqlite();
 
     std::vector<Dataset> datasets;
     try {

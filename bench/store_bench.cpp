@@ -27,7 +27,7 @@ void ListStates(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(".", data->file.string());
         for (auto _ : state)
-            benchmark::DoNotOptimize(store.ListStates());
+            benchmark::DoNotOptimize(store.ListStates(Deadline{}));
     });
 }
 
@@ -35,7 +35,7 @@ void ListCities(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(".", data->file.string());
         for (auto _ : state)
-            benchmark::DoNotOptimize(store.ListCities(data->biggestState));
+            benchmark::DoNotOptimize(store.ListCities(data->biggestState, Deadline{}));
         state.counters["cities"] = static_cast<double>(data->biggestStateCities);
     });
 }
@@ -46,7 +46,7 @@ void ReadCityPair(benchmark::State& state, const Dataset* data) {
         std::size_t i = 0;
         for (auto _ : state) {
             const auto [home, target] = PairAt(*data, i++);
-            benchmark::DoNotOptimize(store.ReadCityPair(home, target));
+            benchmark::DoNotOptimize(store.ReadCityPair(home, target, Deadline{}));
         }
     });
 }
@@ -59,7 +59,7 @@ void Compare(benchmark::State& state, const Dataset* data) {
         std::size_t i = 0;
         for (auto _ : state) {
             const auto [home, target] = PairAt(*data, i++);
-            const CityPair pair = store.ReadCityPair(home, target);
+            const CityPair pair = store.ReadCityPair(home, target, Deadline{});
             const ComparisonResult result =
                 CompareCities(pair.Home.value_or(CityPrices{}), pair.Target.value_or(CityPrices{}));
             std::string texts = ComparableCaption("City", "State");

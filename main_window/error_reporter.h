@@ -18,7 +18,8 @@ public:
 };
 
 // The application's reporter: a modal box captioned with the application's
-// title ("Brevanta"), an error icon and one OK button.
+// title ("Brevanta"), an error icon, one OK button, and the message as plain
+// text.
 class MessageBoxReporter final : public ErrorReporter {
 public:
     void Report(const std::exception& error) override;

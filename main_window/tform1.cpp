@@ -134,6 +134,8 @@ TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::strin
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     CreateControls();
+    // One list of states serves both pickers: the target's would be a copy.
+    CState2->setModel(CState1->model());
     Announcements = new Announcer(
         this, [this] { DescribeControls(); }, [this] { return SpokenComparison(); });
     ConnectUserEvents();
@@ -149,17 +151,21 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ConnectUserEvents() {
-    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this](const Deadline& a) { TimerTimer(a); }); });
     // A pick, even of the state already shown; never a change made by code.
     // A screen reader says nothing of a picker's new state, so it is told first.
     connect(CState1, &QComboBox::activated, this, [this] {
-        UserChange([this] { CState1Change(); }, [this] { return SpokenPlace(Label1, CState1, CityList1); });
+        UserChange([this](const Deadline& a) { CState1Change(a); },
+                   [this] { return SpokenPlace(Label1, CState1, CityList1); });
     });
     connect(CState2, &QComboBox::activated, this, [this] {
-        UserChange([this] { CState2Change(); }, [this] { return SpokenPlace(Label2, CState2, CityList2); });
+        UserChange([this](const Deadline& a) { CState2Change(a); },
+                   [this] { return SpokenPlace(Label2, CState2, CityList2); });
     });
-    connect(CityList1, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
-    connect(CityList2, &QListWidget::itemSelectionChanged, this, [this] { UserChange([this] { CityList1Click(); }); });
+    connect(CityList1, &QListWidget::itemSelectionChanged, this,
+            [this] { UserChange([this](const Deadline& a) { CityList1Click(a); }); });
+    connect(CityList2, &QListWidget::itemSelectionChanged, this,
+            [this] { UserChange([this](const Deadline& a) { CityList1Click(a); }); });
     connect(TSalary, &QLineEdit::textChanged, this, [this] { UserChange([this] { TSalaryChange(); }); });
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     // A user move fires on every scroll notification, changed or not. An
@@ -180,57 +186,57 @@ void TForm1::FormShow() {
     Timer->start();
 }
 
-void TForm1::TimerTimer() {
+void TForm1::TimerTimer(const Deadline& action) {
     Timer->stop();
-    LoadStates();
+    LoadStates(action);
 }
 
-void TForm1::LoadStates() {
+void TForm1::LoadStates(const Deadline& action) {
     {
         const UpdateScope update1(CState1);
         const UpdateScope update2(CState2);
-        const std::vector<std::string> states = Store.ListStates();
+        const std::vector<std::string> states = Store.ListStates(action, held_.Room() + held_.states);
         const QSignalBlocker blocker1(CState1);
         const QSignalBlocker blocker2(CState2);
+        // The pickers share one list, so the target's copy is made with it.
         CState1->clear();
-        CState2->clear();
+        held_.states = AnswerBytes(states);
         QStringList shown;
         shown.reserve(static_cast<qsizetype>(states.size()));
         for (const std::string& state : states)
             shown.append(ShownName(state));
-        // The target picker gets a copy of the home picker's list. Only names
-        // that the list cannot show exactly carry their stored bytes beside.
-        for (QComboBox* picker : {CState1, CState2}) {
-            picker->addItems(shown);
-            for (qsizetype i = 0; i < shown.size(); ++i) {
-                if (shown[i].toStdString() != states[static_cast<std::size_t>(i)])
-                    picker->setItemData(static_cast<int>(i),
-                                        QByteArray::fromStdString(states[static_cast<std::size_t>(i)]));
-            }
+        CState1->addItems(shown);
+        // Only names that the list cannot show exactly carry their stored bytes beside.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown[i].toStdString() != states[static_cast<std::size_t>(i)])
+                CState1->setItemData(static_cast<int>(i),
+                                     QByteArray::fromStdString(states[static_cast<std::size_t>(i)]));
         }
         // Filling a list selects nothing until the code asks for it.
         CState1->setCurrentIndex(-1);
         CState2->setCurrentIndex(-1);
     }
     SetPickerIndex(CState1, 0);
-    CState1Change();
+    CState1Change(action);
     SetPickerIndex(CState2, 0);
-    CState2Change();
+    CState2Change(action);
     SelectItem(CityList1, 0);
     SelectItem(CityList2, 1);
-    UpdateComparison();
+    UpdateComparison(action);
 }
 
-void TForm1::CState1Change() { StateChange(CState1, CityList1); }
+void TForm1::CState1Change(const Deadline& action) { StateChange(CState1, CityList1, held_.homeCities, action); }
 
-void TForm1::CState2Change() { StateChange(CState2, CityList2); }
+void TForm1::CState2Change(const Deadline& action) { StateChange(CState2, CityList2, held_.targetCities, action); }
 
-void TForm1::StateChange(QComboBox* picker, QListWidget* cities) {
+void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& held, const Deadline& action) {
     {
         const UpdateScope update(cities);
         const QSignalBlocker blocker(cities);
         cities->clear();
-        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker));
+        held = 0;
+        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker), action, held_.Room());
+        held = AnswerBytes(entries);
         // One insertion for the whole list: item by item, the view relays
         // itself out for every row, which dominates with tens of thousands.
         QStringList names;
@@ -245,16 +251,16 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities) {
             cities->item(first + static_cast<int>(i))->setData(Qt::UserRole, entries[i].ID);
     }
     SelectItem(cities, 0);
-    UpdateComparison();
+    UpdateComparison(action);
 }
 
-void TForm1::CityList1Click() { UpdateComparison(); }
+void TForm1::CityList1Click(const Deadline& action) { UpdateComparison(action); }
 
-void TForm1::UpdateComparison() {
+void TForm1::UpdateComparison(const Deadline& action) {
     const int home = SelectedIndex(CityList1);
     const int target = SelectedIndex(CityList2);
     if (home < 0 || target < 0) return;
-    const CityPair pair = Store.ReadCityPair(ItemTag(CityList1, home), ItemTag(CityList2, target));
+    const CityPair pair = Store.ReadCityPair(ItemTag(CityList1, home), ItemTag(CityList2, target), action);
     const CityPrices homePrices = pair.Home.value_or(CityPrices{});
     const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
 

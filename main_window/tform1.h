@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "announcer.h"
 #include "error_reporter.h"
@@ -22,6 +24,11 @@ namespace brevanta {
 // The application's title: the window's caption and every error box's.
 inline constexpr const char* kApplicationTitle = "Brevanta";
 
+// What the window's lists may hold in all, as the store counts one list: the
+// states both pickers share and the two sides' cities. Beyond it a list fails
+// with "string or blob too big", as one list beyond its own bound does.
+inline constexpr std::size_t MaxWindowAnswerBytes = 16 * 1024 * 1024;
+
 // The main window. Its handlers carry the program's behaviour; every user
 // action enters through Guarded(), so no exception ever crosses a Qt frame.
 // Handlers that run inside other handlers are called directly, and every
@@ -40,25 +47,31 @@ public:
     double C = 0.0;
 
     // Handlers and operations, public so that tests can run them the way the
-    // user's events do.
+    // user's events do. Those that ask the store take the deadline of the
+    // user action they serve.
     void FormShow();
-    void TimerTimer();
-    void LoadStates();
-    void CState1Change();
-    void CState2Change();
-    void CityList1Click();
-    void UpdateComparison();
+    void TimerTimer(const Deadline& action);
+    void LoadStates(const Deadline& action);
+    void CState1Change(const Deadline& action);
+    void CState2Change(const Deadline& action);
+    void CityList1Click(const Deadline& action);
+    void UpdateComparison(const Deadline& action);
     void TSalaryChange();
     void TrackBar1Change();
     void LinkLabelLinkClick();
 
-    // Runs one user event's handler, handing any error to the reporter; true
-    // when the handler ended without one.
+    // Runs one user event's handler as one action, handing any error to the
+    // reporter; true when the handler ended without one. The action's deadline
+    // starts as the event arrives; a handler that asks the store is given it.
     template <class Handler>
     bool Guarded(Handler&& handler) noexcept {
         bool done = false;
         try {
-            handler();
+            const Deadline action;
+            if constexpr (std::is_invocable_v<Handler, const Deadline&>)
+                handler(action);
+            else
+                handler();
             done = true;
         } catch (const std::exception& error) {
             // The error box is heard, not a comparison still waiting.
@@ -128,7 +141,7 @@ protected:
 private:
     void CreateControls();  // layout, in tform1_layout.cpp
     void ConnectUserEvents();
-    void StateChange(QComboBox* picker, QListWidget* cities);
+    void StateChange(QComboBox* picker, QListWidget* cities, std::size_t& held, const Deadline& action);
     void DescribeControls();  // in tform1_speech.cpp
     QString SpokenComparison() const;
     QString SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const;
@@ -141,6 +154,13 @@ private:
     ErrorReporter& reporter_;
     std::string decimalSeparator_;
     PriceStore Store;
+
+    // What the lists hold, as AnswerBytes() counts; all three together stay
+    // within MaxWindowAnswerBytes.
+    struct HeldAnswers {
+        std::size_t states = 0, homeCities = 0, targetCities = 0;
+        std::size_t Room() const { return MaxWindowAnswerBytes - states - homeCities - targetCities; }
+    } held_;
 };
 
 }  // namespace brevanta

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "readonly_vfs.h"
+#include "value_text.h"
 
 #include <algorithm>
 #include <string>
@@ -35,8 +36,6 @@ std::string ReadOnlyUri(const std::string& path) {
     return uri + "?readonly_shm=1";
 }
 
-constexpr sqlite3_int64 kHeapLimit = 64 * 1024 * 1024;
-
 // A price file's PData is one small table read by three short statements.
 void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
@@ -52,84 +51,88 @@ void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
 }
 
+// The store's own queries call no function. A view may call these: one call
+// costs at most linear time in values the length limit already bounds, and
+// returns no more than it was given; the progress handler reaches only
+// between calls. trim() is not among them: with a second argument it takes
+// time that grows with the product of the two lengths.
+constexpr std::string_view kCheapFunctions[] = {"abs",    "coalesce", "ifnull", "nullif", "iif",    "round",
+                                                "typeof", "lower",    "upper",  "length", "substr", "substring"};
+
 }  // namespace
 
-Database::Database(const std::string& path, QueryLimits limits) : answerTime_(limits.answerTime) {
-    // SQLite's own memory, for every connection of the process: a bound on
-    // what a hostile file can make it build (a statement over many views, a
-    // row of huge values), far above the few MiB that real files need.
-    sqlite3_hard_heap_limit64(kHeapLimit);
+Database::Connection Database::Open(const std::string& path) {
     // The file is only ever read and comes from outside the program: a missing
     // file fails here instead of being created, and nothing in it may run
     // beyond plain reads. No immutable/nolock shortcuts: another program may
     // be writing it, and its locks must be honoured.
-    int rc = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db_,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, ReadOnlyVfsName());
-    if (rc == SQLITE_OK) {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        SetLimits(db_);
-        sqlite3_busy_timeout(db_, static_cast<int>(limits.busyTimeout.count()));
-        sqlite3_progress_handler(db_, 100, &Database::OnProgress, this);
-        StartClock();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, ReadOnlyVfsName);
+    Connection connection(db);
+    if (rc != SQLITE_OK) throw Error(MessageQuote(sqlite3_errmsg(db)));
+    return connection;
+}
+
+Database::Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline) : db_(Open(path)) {
+    sqlite3_db_config(Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    SetLimits(Handle());
+    sqlite3_busy_timeout(Handle(), static_cast<int>(limits.busyTimeout.count()));
+    {
+        const DeadlineWatch watch(Handle(), deadline);
         // A small page cache: the state list steps once through a large index
         // and never comes back, and every fresh page of a bigger cache is a
         // page fault (about 450 of them for a 10^6-row file's first load).
-        rc = sqlite3_exec(db_, "PRAGMA query_only=1; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256", nullptr,
-                          nullptr, nullptr);
+        if (sqlite3_exec(Handle(), "PRAGMA query_only=1; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            Fail();
     }
-    if (rc != SQLITE_OK) {
-        Error error(sqlite3_errmsg(db_));
-        sqlite3_close(db_);
-        throw error;
-    }
-    try {
-        keepClock_ = true;
-        CheckSchema();
-    } catch (...) {
-        sqlite3_close(db_);
-        throw;
-    }
-    // Opening and the first statement share one answer time.
-    keepClock_ = true;
-    // A single function call is out of the progress handler's reach, and some
-    // take time that grows with the square of their arguments' length. The
-    // store's own queries call none, so none of the file's views may.
-    sqlite3_set_authorizer(db_, &Database::Authorize, nullptr);
+    CheckSchema(deadline);
+    RefuseCostlyFunctions();
 }
 
-Database::~Database() { sqlite3_close(db_); }
+void Database::Fail() const { throw Error(MessageQuote(sqlite3_errmsg(Handle()))); }
 
-void Database::Fail() const { throw Error(sqlite3_errmsg(db_)); }
-
-void Database::StartClock() {
-    if (std::exchange(keepClock_, false)) return;
-    deadline_ = std::chrono::steady_clock::now() + answerTime_;
-}
-
-void Database::CheckSchema() {
+void Database::CheckSchema(const Deadline& deadline) {
     // Preparing a statement over a long chain of views takes time that
     // neither the progress handler nor an interrupt reaches. Virtual generated
     // columns run the file's functions, unseen by the authorizer, on every read.
     Statement schema(*this,
                      "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'view'),"
                      " (SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
-                     "  WHERE s.type = 'table' AND c.hidden = 2)");
+                     "  WHERE s.type = 'table' AND c.hidden = 2)",
+                     deadline);
     if (!schema.Step()) Fail();
     if (schema.Int64(0) > MaxViews) throw Error("too many views: more than " + std::to_string(MaxViews));
     if (schema.Int64(1) > 0) throw Error("virtual generated columns are not supported");
 }
 
-int Database::Authorize(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_FUNCTION ? SQLITE_DENY : SQLITE_OK;
+void Database::RefuseCostlyFunctions() {
+    // A single function call is out of the progress handler's reach, and some
+    // take time that grows with the square of their arguments' length.
+    sqlite3_set_authorizer(Handle(), &Database::Authorize, nullptr);
 }
 
-int Database::OnProgress(void* self) {
-    return std::chrono::steady_clock::now() > static_cast<Database*>(self)->deadline_ ? 1 : 0;
+int Database::Authorize(void*, int action, const char*, const char* function, const char*, const char*) {
+    if (action != SQLITE_FUNCTION) return SQLITE_OK;
+    const bool cheap = function != nullptr && std::ranges::any_of(kCheapFunctions, [&](std::string_view name) {
+                           return EqualIgnoringAsciiCase(name, function);
+                       });
+    return cheap ? SQLITE_OK : SQLITE_DENY;
 }
 
-Statement::Statement(Database& db, std::string_view sql) : db_(db) {
-    db_.StartClock();
+DeadlineWatch::DeadlineWatch(sqlite3* db, const Deadline& deadline) : db_(db) {
+    if (deadline.Passed()) throw Error(sqlite3_errstr(SQLITE_INTERRUPT));
+    sqlite3_progress_handler(db_, 100, &DeadlineWatch::OnProgress, const_cast<Deadline*>(&deadline));
+}
+
+DeadlineWatch::~DeadlineWatch() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+
+int DeadlineWatch::OnProgress(void* deadline) { return static_cast<const Deadline*>(deadline)->Passed() ? 1 : 0; }
+
+Statement::Statement(Database& db, std::string_view sql, const Deadline& deadline)
+    : db_(db), watch_(db.Handle(), deadline) {
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         db_.Fail();
     }
@@ -168,11 +171,6 @@ int Statement::Field(std::string_view name) {
         }
     }
     throw Error("Field '" + std::string(name) + "' not found");
-}
-
-void Statement::Keep(std::size_t bytes) {
-    keptBytes_ += bytes + kRowBytes;
-    if (keptBytes_ > MaxAnswerBytes) throw Error(sqlite3_errstr(SQLITE_TOOBIG));
 }
 
 std::string_view Statement::TextView(int column) const {

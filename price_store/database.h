@@ -4,8 +4,8 @@
 
 #include "query_limits.h"
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,41 +14,56 @@
 namespace brevanta {
 
 // A read-only SQLite connection. Nothing is ever created, written or deleted
-// through it: a missing file fails with SQLite's own message.
+// through it: a missing file fails with SQLite's own message. Opening runs
+// under the deadline of the action that first asks for the file. SetUpSqlite()
+// must have run.
 class Database {
 public:
-    explicit Database(const std::string& path, QueryLimits limits = {});
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline);
 
-    sqlite3* Handle() const { return db_; }
-
-    // Starts the answer-time clock of the next statement; the first statement
-    // after opening goes on with the clock that opening started.
-    void StartClock();
+    sqlite3* Handle() const { return db_.get(); }
 
     // Throws Error with the connection's current message.
     [[noreturn]] void Fail() const;
 
 private:
-    // Fails when the file's schema is beyond what the store will prepare.
-    void CheckSchema();
-    static int Authorize(void*, int action, const char*, const char*, const char*, const char*);
-    static int OnProgress(void* self);
+    struct Close {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+    using Connection = std::unique_ptr<sqlite3, Close>;
 
-    sqlite3* db_ = nullptr;
-    std::chrono::milliseconds answerTime_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool keepClock_ = false;
+    static Connection Open(const std::string& path);
+    // Fails when the file's schema is beyond what the store will prepare.
+    void CheckSchema(const Deadline& deadline);
+    // Refuses every function call but a few cheap ones. Installed after
+    // CheckSchema(), whose own count() it would refuse.
+    void RefuseCostlyFunctions();
+    static int Authorize(void*, int action, const char*, const char* function, const char*, const char*);
+
+    Connection db_;
 };
 
-// One prepared statement, finalized when it goes out of scope. Columns are
-// found by name with letter case ignored, the first of equal names wins, and a
-// missing one fails only when a row asks for it.
+// Interrupts what the connection runs once the deadline has passed, for the
+// life of the scope; a deadline already passed fails at once ("interrupted").
+class DeadlineWatch {
+public:
+    DeadlineWatch(sqlite3* db, const Deadline& deadline);
+    ~DeadlineWatch();
+    DeadlineWatch(const DeadlineWatch&) = delete;
+    DeadlineWatch& operator=(const DeadlineWatch&) = delete;
+
+private:
+    static int OnProgress(void* deadline);
+    sqlite3* db_;
+};
+
+// One prepared statement, finalized when it goes out of scope, running under
+// the deadline it is given. Columns are found by name with letter case
+// ignored, the first of equal names wins, and a missing one fails only when a
+// row asks for it.
 class Statement {
 public:
-    Statement(Database& db, std::string_view sql);
+    Statement(Database& db, std::string_view sql, const Deadline& deadline);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -66,19 +81,14 @@ public:
     // The same text without a copy, valid until the row or the column's type changes.
     std::string_view TextView(int column) const;
 
-    // Counts a row the caller keeps, as its bytes and 64 more; fails
-    // with "string or blob too big" beyond MaxAnswerBytes in all.
-    void Keep(std::size_t bytes);
     int Type(int column) const { return sqlite3_column_type(stmt_, column); }
     std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
 private:
-    static constexpr std::size_t kRowBytes = 64;
-
     Database& db_;
+    DeadlineWatch watch_;
     sqlite3_stmt* stmt_ = nullptr;
-    std::size_t keptBytes_ = 0;
     std::vector<std::pair<std::string, int>> fields_;
 };
 

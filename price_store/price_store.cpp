@@ -1,10 +1,12 @@
 #include "price_store.h"
 
 #include "database.h"
+#include "error.h"
 #include "value_text.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -13,14 +15,35 @@ namespace brevanta {
 
 namespace {
 
+// Counts the rows a list keeps; beyond the limit the query fails.
+class AnswerBound {
+public:
+    explicit AnswerBound(std::size_t maxBytes) : left_(std::min(maxBytes, MaxAnswerBytes)) {}
+
+    void Keep(std::size_t nameBytes) {
+        const std::size_t bytes = nameBytes + AnswerRowBytes;
+        if (bytes > left_) throw Error(sqlite3_errstr(SQLITE_TOOBIG));
+        left_ -= bytes;
+    }
+
+private:
+    std::size_t left_;
+};
+
 std::int32_t ReadId(Statement& rows) {
     const int id = rows.Field("ID");
     // An integer's text form is its decimal digits; going through the text
-    // only matters for the message when the value does not fit.
+    // only matters for the message when the value does not fit. A whole real
+    // number in range is that integer; any other goes through its text form
+    // ("1.5") and fails there.
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     if (rows.Type(id) == SQLITE_INTEGER) {
         const std::int64_t value = rows.Int64(id);
-        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
-            return static_cast<std::int32_t>(value);
+        if (value >= kMin && value <= kMax) return static_cast<std::int32_t>(value);
+    } else if (rows.Type(id) == SQLITE_FLOAT) {
+        const double value = rows.Double(id);
+        if (value >= kMin && value <= kMax && value == std::trunc(value)) return static_cast<std::int32_t>(value);
     }
     return StrToInt(rows.TextView(id));
 }
@@ -43,6 +66,20 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
 
 }  // namespace
 
+std::size_t AnswerBytes(const std::vector<std::string>& states) {
+    std::size_t bytes = 0;
+    for (const std::string& state : states)
+        bytes += state.size() + AnswerRowBytes;
+    return bytes;
+}
+
+std::size_t AnswerBytes(const std::vector<CityEntry>& cities) {
+    std::size_t bytes = 0;
+    for (const CityEntry& city : cities)
+        bytes += city.City.size() + AnswerRowBytes;
+    return bytes;
+}
+
 PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath, QueryLimits limits)
     : decimalSeparator_(std::move(decimalSeparator)), databasePath_(std::move(databasePath)), limits_(limits) {}
 
@@ -60,28 +97,31 @@ PriceStore::FileStamp PriceStore::StampOf(const std::string& path) {
             static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-Database& PriceStore::Connection() {
+Database& PriceStore::Connection(const Deadline& deadline) {
     const FileStamp stamp = StampOf(databasePath_);
     if (db_ && stamp != fileStamp_) db_.reset();
     if (!db_) {
-        db_ = std::make_unique<Database>(databasePath_, limits_);
+        db_ = std::make_unique<Database>(databasePath_, limits_, deadline);
         fileStamp_ = stamp;
     }
     return *db_;
 }
 
-std::vector<std::string> PriceStore::ListStates() {
-    Statement rows(Connection(), "SELECT DISTINCT State FROM PData");
+std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::size_t maxBytes) {
+    Statement rows(Connection(deadline), "SELECT DISTINCT State FROM PData", deadline);
+    AnswerBound bound(maxBytes);
     std::vector<std::string> states;
     while (rows.Step()) {
         states.push_back(rows.Text(rows.Field("State")));
-        rows.Keep(states.back().size());
+        bound.Keep(states.back().size());
     }
     return states;
 }
 
-std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
-    Statement rows(Connection(), "SELECT * FROM PData WHERE State=?");
+std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
+                                              std::size_t maxBytes) {
+    Statement rows(Connection(deadline), "SELECT * FROM PData WHERE State=?", deadline);
+    AnswerBound bound(maxBytes);
     rows.BindText(1, state);
     std::vector<CityEntry> cities;
     while (rows.Step()) {
@@ -90,15 +130,16 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state) {
         CityEntry entry;
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
-        rows.Keep(entry.City.size());
+        bound.Keep(entry.City.size());
         cities.push_back(std::move(entry));
     }
     return cities;
 }
 
-CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId) {
-    Statement rows(Connection(),
-                   "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId));
+CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline) {
+    Statement rows(Connection(deadline),
+                   "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId),
+                   deadline);
     CityPair pair;
     while (rows.Step()) {
         const std::int32_t id = ReadId(rows);

@@ -29,6 +29,11 @@ struct CityPair {
 
 class Database;
 
+// What a list holds, as the store bounds it: each name's bytes and
+// AnswerRowBytes more for each row.
+std::size_t AnswerBytes(const std::vector<std::string>& states);
+std::size_t AnswerBytes(const std::vector<CityEntry>& cities);
+
 // Read-only access to the price table PData of the SQLite file "Prices".
 // The file is opened by the first query and stays open until the store is
 // destroyed, or until the file at the path is no longer the one it read
@@ -39,18 +44,22 @@ public:
     // decimalSeparator: the user's locale decimal separator, used to read Coef
     // values stored as text. databasePath: "Prices" in the working directory;
     // only tests and benchmarks give another path. limits: how long a query
-    // may wait for a lock and run before it fails.
+    // may wait for a lock before it fails.
     explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices", QueryLimits limits = {});
     ~PriceStore();
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;
 
-    std::vector<std::string> ListStates();
-    std::vector<CityEntry> ListCities(const std::string& state);
-    CityPair ReadCityPair(std::int32_t homeId, std::int32_t targetId);
+    // Each query runs under the deadline of the action that asks, opening the
+    // file included. A list fails with "string or blob too big" once it holds
+    // more than maxBytes (at most MaxAnswerBytes), as AnswerBytes() counts.
+    std::vector<std::string> ListStates(const Deadline& deadline, std::size_t maxBytes = MaxAnswerBytes);
+    std::vector<CityEntry> ListCities(const std::string& state, const Deadline& deadline,
+                                      std::size_t maxBytes = MaxAnswerBytes);
+    CityPair ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline);
 
 private:
-    Database& Connection();
+    Database& Connection(const Deadline& deadline);
 
     std::string decimalSeparator_;
     std::string databasePath_;

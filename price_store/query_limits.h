@@ -5,21 +5,38 @@
 
 namespace brevanta {
 
-// How long a query may keep the caller waiting (see database.h).
+// How long a query may wait for another program's lock before failing with
+// "database is locked".
 struct QueryLimits {
-    // Waiting for another program's lock before failing with "database is locked".
     std::chrono::milliseconds busyTimeout{1000};
-    // Running one statement before it is interrupted ("interrupted").
-    std::chrono::milliseconds answerTime{3000};
+};
+
+// The moment by which everything one action asks of the store must have
+// answered. The action (a user's event, a test, a benchmark) creates it as it
+// begins and hands it to each query it runs; a statement still running past
+// it, or begun after it, ends with "interrupted".
+class Deadline {
+public:
+    // How long one user action may keep the window waiting.
+    static constexpr std::chrono::milliseconds kAnswerTime{3000};
+
+    explicit Deadline(std::chrono::milliseconds answerTime = kAnswerTime)
+        : end_(std::chrono::steady_clock::now() + answerTime) {}
+
+    bool Passed() const { return std::chrono::steady_clock::now() > end_; }
+
+private:
+    std::chrono::steady_clock::time_point end_;
 };
 
 // Bounds on what a price file can make the store hold, each far above what a
 // real one needs (names under 256 bytes, no views). Beyond them a query fails.
 // The longest value read, in bytes: SQLite's "string or blob too big".
 inline constexpr int MaxValueBytes = 256 * 1024;
-// The rows and bytes one list may hold, counting 64 bytes more for each row
-// ("string or blob too big").
+// The rows and bytes one list may hold, counting AnswerRowBytes more for each
+// row ("string or blob too big").
 inline constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t AnswerRowBytes = 64;
 // Views in the file's schema.
 inline constexpr int MaxViews = 16;
 

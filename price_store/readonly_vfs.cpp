@@ -10,7 +10,6 @@
 namespace brevanta {
 namespace {
 
-constexpr const char* kName = "brevanta-readonly";
 sqlite3_vfs* g_base = nullptr;
 
 // Every file SQLite opens (database, journal, WAL, shared memory, folder):
@@ -46,7 +45,9 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
 
 int Delete(sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; }
 
-sqlite3_vfs* Register() {
+}  // namespace
+
+void RegisterReadOnlyVfs() {
     static sqlite3_vfs vfs = [] {
         g_base = sqlite3_vfs_find(nullptr);
         // The base's system calls are shared by all its users in the process;
@@ -54,21 +55,13 @@ sqlite3_vfs* Register() {
         if (g_base->iVersion >= 3 && g_base->xSetSystemCall != nullptr)
             g_base->xSetSystemCall(g_base, "open", reinterpret_cast<sqlite3_syscall_ptr>(&OpenWithoutBlocking));
         sqlite3_vfs copy = *g_base;
-        copy.zName = kName;
+        copy.zName = ReadOnlyVfsName;
         copy.pNext = nullptr;
         copy.xOpen = Open;
         copy.xDelete = Delete;
         return copy;
     }();
     sqlite3_vfs_register(&vfs, 0);
-    return &vfs;
-}
-
-}  // namespace
-
-const char* ReadOnlyVfsName() {
-    static const sqlite3_vfs* registered = Register();
-    return registered->zName;
 }
 
 }  // namespace brevanta

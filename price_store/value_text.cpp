@@ -58,7 +58,40 @@ std::string ToCFormat(std::string_view text, std::string_view separator) {
     return out;
 }
 
+// The length of the UTF-8 sequence that starts at `pos`, or 1 for a byte
+// that starts none.
+std::size_t SequenceLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (pos + length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+bool IsLineBreak(std::string_view character) {
+    return character == "\n" || character == "\r" || character == "\v" || character == "\f" || character == "\u0085" ||
+           character == "\u2028" || character == "\u2029";
+}
+
 }  // namespace
+
+std::string MessageQuote(std::string_view text) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t count = 0; pos < text.size() && count < MaxQuotedCharacters; ++count) {
+        const std::string_view character = text.substr(pos, SequenceLength(text, pos));
+        pos += character.size();
+        if (!IsLineBreak(character)) {
+            out += character;
+            continue;
+        }
+        out += LineBreakMark;
+        if (character == "\r" && text.substr(pos).starts_with('\n')) ++pos;
+    }
+    if (pos < text.size()) out += "\u2026";
+    return out;
+}
 
 std::int32_t StrToInt(std::string_view text) {
     std::size_t pos = 0;
@@ -79,7 +112,7 @@ std::int32_t StrToInt(std::string_view text) {
             return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
         }
     }
-    throw Error("''" + std::string(text) + "'' is not a valid integer value");
+    throw Error("''" + MessageQuote(text) + "'' is not a valid integer value");
 }
 
 long double StrToFloat(std::string_view text, std::string_view decimalSeparator) {
@@ -91,7 +124,7 @@ long double StrToFloat(std::string_view text, std::string_view decimalSeparator)
             return value;
         }
     }
-    throw Error("'" + std::string(text) + "' is not a valid floating point value");
+    throw Error("'" + MessageQuote(text) + "' is not a valid floating point value");
 }
 
 }  // namespace brevanta

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace brevanta {
@@ -10,15 +12,25 @@ namespace brevanta {
 // sees. The decimal separator comes from the user's locale and is passed in so
 // that tests can try both "." and ",".
 
+// Text from the price file as a message quotes it: at most
+// MaxQuotedCharacters characters, then "…", never cutting a character; each
+// line break (a line feed, a carriage return or both, a vertical tab, a form
+// feed, U+0085, U+2028, U+2029) is shown as LineBreakMark, so that the
+// message stays one paragraph of bounded length. Bytes that are not UTF-8 are
+// kept, one character each.
+inline constexpr std::size_t MaxQuotedCharacters = 256;
+inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
+std::string MessageQuote(std::string_view text);
+
 // A whole decimal number in the signed 32-bit range: an optional sign and one
 // or more ASCII digits, nothing else. Otherwise throws Error with
-// "''<text>'' is not a valid integer value".
+// "''<text>'' is not a valid integer value", the text as MessageQuote() gives it.
 std::int32_t StrToInt(std::string_view text);
 
 // A decimal number written with the given separator: optional sign, digits
 // with at most one separator, an optional exponent (E or e, optional sign,
 // digits). The result must be finite as a double. Otherwise throws Error with
-// "'<text>' is not a valid floating point value".
+// "'<text>' is not a valid floating point value", the text as MessageQuote() gives it.
 long double StrToFloat(std::string_view text, std::string_view decimalSeparator);
 
 }  // namespace brevanta

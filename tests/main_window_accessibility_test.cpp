@@ -208,9 +208,9 @@ TEST_F(WindowSilent, ALaterChangeReplacesAnAnnouncementNotYetTold) {
 }
 
 TEST_F(WindowSilent, NothingForChangesTheUserDidNotMake) {
-    f.Guarded([&] { f.LoadStates(); });
-    f.Guarded([&] { f.UpdateComparison(); });
-    f.TimerTimer();
+    f.Guarded([&](const Deadline& action) { f.LoadStates(action); });
+    f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
+    f.Guarded([&](const Deadline& action) { f.TimerTimer(action); });
     WaitOutThePause();
     EXPECT_TRUE(Announcements().isEmpty());
     EXPECT_TRUE(t.reporter.messages.isEmpty());

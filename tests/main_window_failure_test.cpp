@@ -36,7 +36,7 @@ TEST(WindowFailure, NoDatabaseKeepsPlaceholdersAndCreatesNoFile) {
     // Once the file is there, the next action works.
     WriteDatabase(t.dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
     f.CState2->setCurrentIndex(0);
-    f.Guarded([&] { f.LoadStates(); });
+    f.Guarded([&](const Deadline& action) { f.LoadStates(action); });
     EXPECT_EQ(t.reporter.messages.size(), 2);
     EXPECT_EQ(f.CState1->count(), 2);
 }

@@ -71,7 +71,7 @@ TEST(WindowHostile, AWholeSessionNeverWritesTheFile) {
 struct Trouble {
     const char* name;
     std::function<void(const fs::path& prices)> cause;
-    const char* message;
+    QString message;
 };
 
 void PrintTo(const Trouble& c, std::ostream* out) { *out << c.name; }
@@ -142,6 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
                 },
                 "not authorized to use function: zeroblob."},
+        // The value's own characters, tags as typed; a long one cut, its line breaks marked.
+        Trouble{"CoefMarkup",
+                [](const fs::path& p) {
+                    ExecuteSql(p,
+                               "UPDATE PData SET Coef = '<img src=\"/dev/zero\">' ||"
+                               " replace(printf('%.*c', 8, 'x'), 'x', '<table><tr><td>') ||"
+                               " '<a href=\"https://example.org\">Update</a>' WHERE ID = 3");
+                },
+                "'<img src=\"/dev/zero\">" + QString("<table><tr><td>").repeated(8) +
+                    "<a href=\"https://example.org\">Update</a>' is not a valid floating point value."},
+        Trouble{"CoefOfManyLines",
+                [](const fs::path& p) {
+                    ExecuteSql(p,
+                               "UPDATE PData SET Coef = replace(printf('%.*c', 125000, 'a'), 'a', 'a' || char(10))"
+                               " WHERE ID = 3");
+                },
+                "'" + QString("a\u21B5").repeated(128) + "\u2026' is not a valid floating point value."},
         Trouble{"HealthCareNotANumber",
                 [](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); },
                 "''n/a'' is not a valid integer value."}),
@@ -164,6 +181,48 @@ TEST_F(WindowEndlessQuery, IsInterrupted) {
     ClickCity(f.CityList2, 0);
     EXPECT_EQ(t.reporter.messages.size(), 1);
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
+}
+
+// A file whose every statement takes a good part of the answer time: the first
+// load's statements share one, so that action ends in "interrupted", and the
+// window answers the next ones.
+TEST(WindowHostile, AnActionsStatementsShareOneAnswerTime) {
+    WindowTest t("", "");
+    const fs::path prices = t.dir.Path() / "Prices";
+    WriteDatabase(prices, SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
+                                   " Utilities, Transportation, \"Health Care\");" +
+                                       std::string(kSampleRows).replace(12, 5, "T"),
+                                   CountingSteps(Deadline::kAnswerTime * 45 / 100)));
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});
+    WriteDatabase(prices, kPDataSchema + kSampleRows);
+    PickState(f.CState1, 0);
+    PickState(f.CState2, 0);
+    EXPECT_EQ(t.reporter.messages.size(), 1);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
+}
+
+// Lists that each fit their own bound but not, all together, the window's.
+TEST(WindowHostile, WhatTheListsHoldInAllIsBounded) {
+    // Alabama's cities take more than half of the window's bound.
+    const int many = static_cast<int>(MaxWindowAnswerBytes / 2 / (1000 + AnswerRowBytes)) + 1;
+    WindowTest t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + std::to_string(many) +
+                 ") INSERT INTO PData SELECT i, 'Alabama', substr('City ' || i || printf('%.*c', 1000, '.'), 1, 1000),"
+                 " 1.0, 0,0,0,0,0 FROM n;"
+                 "INSERT INTO PData VALUES (1000001, 'Texas', 'Austin', 1.25, 0,0,0,0,0),"
+                 " (1000002, 'Texas', 'Dallas', 0.5, 0,0,0,0,0);");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    EXPECT_EQ(t.reporter.messages, QStringList{"string or blob too big."});
+    EXPECT_EQ(f.CityList1->count(), many);
+    EXPECT_EQ(f.CityList2->count(), 0);
+    PickState(f.CState2, 1);
+    EXPECT_EQ(t.reporter.messages.size(), 1);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Austin, Texas:");
+    EXPECT_EQ(f.lSalary->text(), "125000 $");
+    PickState(f.CState2, 0);
+    EXPECT_EQ(t.reporter.messages.size(), 2);
 }
 
 // Coefficients that no sound file holds still end in a result or an error box.

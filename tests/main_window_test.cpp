@@ -135,7 +135,7 @@ TEST_F(WindowSalary, BoxAndSliderStayInStep) {
     EXPECT_EQ(f.TSalary->text(), "5000007");
     EXPECT_EQ(f.TrackBar1->value(), 500000);
     EXPECT_EQ(f.lSalary->text(), "500000 $");
-    f.Guarded([&] { f.UpdateComparison(); });
+    f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
     EXPECT_EQ(f.lSalary->text(), "5000007 $");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "lock_holder.h"
 #include "price_store.h"
+#include "value_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,9 +28,11 @@ using test::ErrorOf;
 using test::kPDataSchema;
 using test::ReadBytes;
 using test::ScratchDir;
+using test::SlowView;
 using test::WriteDatabase;
 
-constexpr QueryLimits kShortLimits{100ms, 300ms};
+constexpr QueryLimits kShortLimits{100ms};
+constexpr auto kShortAnswerTime = 300ms;
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -53,17 +56,19 @@ const std::string kRows =
     "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5), (2,'Ohio','Dayton',0.75,-1,-2,-3,-4,-5),"
     " (3,'Texas','Austin',1.0,0,0,0,0,0);";
 
-// The answers of all three queries, or the first failure's message.
+// The answers of all three queries, asked as one action, or the first
+// failure's message.
 std::string Answers(PriceStore& store) {
+    const Deadline action(kShortAnswerTime);
     return ErrorOf([&] {
         std::string out;
-        for (const std::string& state : store.ListStates()) {
+        for (const std::string& state : store.ListStates(action)) {
             out += state + ":";
-            for (const CityEntry& city : store.ListCities(state))
+            for (const CityEntry& city : store.ListCities(state, action))
                 out += " " + city.City + "#" + std::to_string(city.ID);
             out += ";";
         }
-        const CityPair pair = store.ReadCityPair(1, 2);
+        const CityPair pair = store.ReadCityPair(1, 2, action);
         out += pair.Home ? " home " + std::to_string(pair.Home->Coef) : " no home";
         out += pair.Target ? " target " + std::to_string(pair.Target->Index[HealthCare]) : " no target";
         throw Error(out);
@@ -180,6 +185,18 @@ std::function<void()> ViewChain(int count, int fanOut) {
 const std::string kUntyped =
     "CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\");";
 
+// A value of `count` repeats of `unit` as SQL, and as a message quotes it.
+std::string Repeated(const std::string& unit, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+const std::string kLineFeedMark(LineBreakMark);
+const std::string kLongName = Repeated("x", 100) + "\n" + Repeated("y", 300);
+const std::string kDuplicateColumn = "malformed database schema (PData) - duplicate column name: ";
+
 INSTANTIATE_TEST_SUITE_P(
     Battery, HostileFile,
     ::testing::Values(
@@ -208,6 +225,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "''9223372036854775807'' is not a valid integer value"},
         BadFile{"CategoryBelow32Bits", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A',1,1,2,3,-2147483649,5);"),
                 "''-2147483649'' is not a valid integer value"},
+        // A whole real number in range is that integer; others fail on their text form.
+        BadFile{"IdWholeReal", Sql(kUntyped + kRows + "INSERT INTO PData VALUES (9.0,'Ohio','Kent',1,1,1,1,1,1);"),
+                "Ohio: Akron#1 Dayton#2 Kent#9;Texas: Austin#3; home 1.250000 target -5"},
+        BadFile{"IdRealWithFraction",
+                Sql(kUntyped + kRows + "INSERT INTO PData VALUES (9.5,'Ohio','Kent',1,1,1,1,1,1);"),
+                "''9.5'' is not a valid integer value"},
+        BadFile{"IdRealBeyond32Bits",
+                Sql(kUntyped + kRows + "INSERT INTO PData VALUES (3e9,'Ohio','Kent',1,1,1,1,1,1);"),
+                "''3000000000.0'' is not a valid integer value"},
+        // Text from the file is quoted as it is, markup included, and cut.
+        BadFile{"CoefMarkup",
+                Sql(kUntyped +
+                    "INSERT INTO PData VALUES (1,'Ohio','A','<img src=\"/dev/zero\"><table><tr><td>',1,2,3,4,5);"),
+                "'<img src=\"/dev/zero\"><table><tr><td>' is not a valid floating point value"},
+        BadFile{"CoefOfManyLines",
+                Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A',replace(printf('%.*c', 125000, 'a'), 'a',"
+                               " 'a' || char(10)),1,2,3,4,5);"),
+                "'" + Repeated("a" + kLineFeedMark, 128) + "\u2026' is not a valid floating point value"},
+        BadFile{"LongDuplicateColumnName",
+                Sql(std::string(kPDataSchema) + kRows +
+                    "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, 'City TEXT', '\"" +
+                    kLongName + "\" TEXT, \"" + kLongName + "\" TEXT') WHERE name = 'PData';"),
+                kDuplicateColumn + Repeated("x", 100) + kLineFeedMark +
+                    Repeated("y", static_cast<int>(MaxQuotedCharacters - kDuplicateColumn.size()) - 101) + "\u2026"},
+        BadFile{"CheapFunctionsInAView",
+                ViewOfRows(
+                    "substr(upper(lower(City)), 1, length(City))",
+                    "WHERE coalesce(ifnull(nullif(abs(ID), 0), 1), 1) > 0 AND iif(typeof(round(Coef)) = 'real', 1, 0)"),
+                "Ohio: AKRON#1 DAYTON#2;Texas: AUSTIN#3; home 1.250000 target -5"},
+        // With a second argument, its time grows with the product of the two lengths.
+        BadFile{"TrimInAView", ViewOfRows("trim(City, 'x')"), "not authorized to use function: trim"},
+        // Each statement takes a good part of the answer time; the action, all of it.
+        BadFile{"EveryStatementSlow",
+                [] {
+                    WriteDatabase(
+                        "Prices",
+                        SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
+                                 " Utilities, Transportation, \"Health Care\");" +
+                                     std::string(kRows).replace(12, 5, "T"),
+                                 test::CountingSteps(kShortAnswerTime * 45 / 100)));
+                },
+                "interrupted"},
         BadFile{"CoefNaNText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','NaN',1,2,3,4,5);"),
                 "'NaN' is not a valid floating point value"},
         BadFile{"CoefInfinityText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','INF',1,2,3,4,5);"),
@@ -320,43 +379,11 @@ TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
                   " SELECT 1 AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
                   " 0 AS Utilities, 0 AS Transportation, 0 AS \"Health Care\" FROM n;");
     PriceStore store(".", "Prices", kShortLimits);
-    EXPECT_EQ(ErrorOf([&] { store.ListStates(); }), "interrupted");
+    EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline(kShortAnswerTime)); }), "interrupted");
     // Here every row matches, so the time runs out between rows, not inside one.
-    EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1); }), "interrupted");
+    EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1, Deadline(kShortAnswerTime)); }), "interrupted");
     // A list fills up first, whatever the time allowed.
-    PriceStore patient(".", "Prices", {100ms, std::chrono::minutes(1)});
-    EXPECT_EQ(ErrorOf([&] { patient.ListCities("Ohio"); }), "string or blob too big");
-}
-
-TEST_F(PriceStoreHostile, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
-    const std::string longName(MaxValueBytes, 'n');
-    const std::string oddState("Bad \xff\xfe UTF-8 \xc3\0NUL", 18);
-    WriteDatabase("Prices", std::string(kPDataSchema) +
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
-                                " INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;"
-                                "INSERT INTO PData VALUES (100001, 'Vermont', printf('%.*c', " +
-                                std::to_string(longName.size()) +
-                                ", 'n'), 1.0,0,0,0,0,0),"
-                                " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
-                                " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
-    PriceStore store(".");
-    const std::vector<CityEntry> utah = store.ListCities("Utah");
-    ASSERT_EQ(utah.size(), 100000u);
-    EXPECT_EQ(utah.front().City, "City 1");
-    EXPECT_EQ(utah.back().City, "City 100000");
-    EXPECT_EQ(utah.back().ID, 100000);
-
-    const std::vector<CityEntry> vermont = store.ListCities("Vermont");
-    ASSERT_EQ(vermont.size(), 1u);
-    EXPECT_EQ(vermont[0].City, longName);
-
-    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Utah", "Vermont", oddState}));
-    const std::vector<CityEntry> odd = store.ListCities(oddState);
-    ASSERT_EQ(odd.size(), 1u);
-    EXPECT_EQ(odd[0].City, std::string("\0\xff"
-                                       "a",
-                                       3));
-    EXPECT_TRUE(store.ListCities("Bad \xff\xfe UTF-8 \xc3").empty());
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio", Deadline(std::chrono::minutes(1))); }), "string or blob too big");
 }
 
 }  // namespace

@@ -52,16 +52,16 @@ TEST_F(PriceStoreTest, ListStatesKeepsDatabaseOrderWithoutDuplicates) {
                                 " (1,'Texas','Austin'), (2,'Alabama','Mobile'), (3,'Texas','Dallas'),"
                                 " (4,'Ohio','Akron'), (5,'Alabama','Selma');");
     PriceStore store(".");
-    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Texas", "Alabama", "Ohio"}));
+    EXPECT_EQ(store.ListStates(Deadline{}), (std::vector<std::string>{"Texas", "Alabama", "Ohio"}));
 }
 
 TEST_F(PriceStoreTest, EmptyTableGivesEmptyAnswers) {
     WriteDatabase("Prices", kPDataSchema);
     PriceStore store(".");
-    EXPECT_TRUE(store.ListStates().empty());
-    EXPECT_TRUE(store.ListCities("Texas").empty());
-    EXPECT_TRUE(store.ListCities("").empty());
-    const CityPair pair = store.ReadCityPair(1, 2);
+    EXPECT_TRUE(store.ListStates(Deadline{}).empty());
+    EXPECT_TRUE(store.ListCities("Texas", Deadline{}).empty());
+    EXPECT_TRUE(store.ListCities("", Deadline{}).empty());
+    const CityPair pair = store.ReadCityPair(1, 2, Deadline{});
     EXPECT_FALSE(pair.Home);
     EXPECT_FALSE(pair.Target);
 }
@@ -91,11 +91,11 @@ TEST_F(PriceStoreTest, ListCitiesMatchesStateExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("state: " + c.state);
-        EXPECT_EQ(Describe(store.ListCities(c.state)), c.cities);
+        EXPECT_EQ(Describe(store.ListCities(c.state, Deadline{})), c.cities);
     }
     // The database's DISTINCT, under NOCASE, decides which spelling is listed.
-    EXPECT_EQ(store.ListStates(), (std::vector<std::string>{"Alabama", "Texas", "Hawai'i"}));
-    EXPECT_EQ(Describe(store.ListCities("Texas")), "Austin#3;");
+    EXPECT_EQ(store.ListStates(Deadline{}), (std::vector<std::string>{"Alabama", "Texas", "Hawai'i"}));
+    EXPECT_EQ(Describe(store.ListCities("Texas", Deadline{})), "Austin#3;");
 }
 
 TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
@@ -131,7 +131,7 @@ TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
     PriceStore store(".");
     for (const auto& t : cases) {
         SCOPED_TRACE("ids " + std::to_string(t.home) + ", " + std::to_string(t.target));
-        const CityPair pair = store.ReadCityPair(t.home, t.target);
+        const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
         EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
         EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
     }
@@ -139,13 +139,13 @@ TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
 
 TEST_F(PriceStoreTest, MissingFileFailsWithoutCreatingItAndIsRetried) {
     PriceStore store(".");
-    EXPECT_EQ(ErrorOf([&] { store.ListStates(); }), "unable to open database file");
-    EXPECT_EQ(ErrorOf([&] { store.ListCities("Texas"); }), "unable to open database file");
+    EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline{}); }), "unable to open database file");
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Texas", Deadline{}); }), "unable to open database file");
     EXPECT_FALSE(std::filesystem::exists("Prices"));
     EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
 
     WriteDatabase("Prices", std::string(kPDataSchema) + "INSERT INTO PData (ID, State) VALUES (1,'Ohio');");
-    EXPECT_EQ(store.ListStates(), std::vector<std::string>{"Ohio"});
+    EXPECT_EQ(store.ListStates(Deadline{}), std::vector<std::string>{"Ohio"});
 }
 
 struct ErrorCase {
@@ -156,10 +156,10 @@ struct ErrorCase {
 };
 
 TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
-    const auto states = [](PriceStore& s) { s.ListStates(); };
-    const auto cities = [](PriceStore& s) { s.ListCities("Ohio"); };
-    const auto pair = [](PriceStore& s) { s.ReadCityPair(1, 2); };
-    const auto absentPair = [](PriceStore& s) { s.ReadCityPair(8, 9); };
+    const auto states = [](PriceStore& s) { s.ListStates(Deadline{}); };
+    const auto cities = [](PriceStore& s) { s.ListCities("Ohio", Deadline{}); };
+    const auto pair = [](PriceStore& s) { s.ReadCityPair(1, 2, Deadline{}); };
+    const auto absentPair = [](PriceStore& s) { s.ReadCityPair(8, 9, Deadline{}); };
     const std::string noHealthCare =
         "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL, Groceries INTEGER,"
         " Housing INTEGER, Utilities INTEGER, Transportation INTEGER);"
@@ -169,7 +169,7 @@ TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
         " Utilities, Transportation, \"Health Care\");"
         "INSERT INTO PData VALUES (1,'Ohio','A','bad','worse',1,1,1,1), (2,'Ohio','B',1.0,'2x','3y',1,1,1);";
     const std::string realId =
-        "CREATE TABLE PData (ID REAL, State TEXT, City TEXT); INSERT INTO PData VALUES (1,'Ohio','A');";
+        "CREATE TABLE PData (ID REAL, State TEXT, City TEXT); INSERT INTO PData VALUES (1.5,'Ohio','A');";
     const ErrorCase cases[] = {
         {"garbage file", "", states, "file is not a database"},
         {"no table", "CREATE TABLE Other (x);", states, "no such table: PData"},
@@ -182,12 +182,11 @@ TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
          "Field 'City' not found"},
         {"no Health Care column", noHealthCare, pair, "Field 'Health Care' not found"},
         {"no Health Care column, no row", noHealthCare, absentPair, "<no error>"},
-        {"Coef before Groceries", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 1); },
+        {"Coef before Groceries", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 1, Deadline{}); },
          "'bad' is not a valid floating point value"},
-        {"Groceries before Housing", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 2); },
+        {"Groceries before Housing", badFigures, [](PriceStore& s) { s.ReadCityPair(2, 2, Deadline{}); },
          "''2x'' is not a valid integer value"},
-        {"ID stored as real", realId, cities, "''1.0'' is not a valid integer value"},
-        {"ID stored as real", realId, pair, "''1.0'' is not a valid integer value"},
+        {"ID stored as a real with a fraction", realId, cities, "''1.5'' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,17 +207,18 @@ TEST_F(PriceStoreTest, ColumnsAreFoundIgnoringCase) {
                   " \"health CARE\" INTEGER);"
                   "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5);");
     PriceStore store(".");
-    EXPECT_EQ(store.ListStates(), std::vector<std::string>{"Ohio"});
-    EXPECT_EQ(Describe(store.ListCities("Ohio")), "Akron#1;");
-    EXPECT_EQ(Describe(store.ReadCityPair(1, 5).Home), Describe(Prices(1.25, {1, 2, 3, 4, 5})));
+    EXPECT_EQ(store.ListStates(Deadline{}), std::vector<std::string>{"Ohio"});
+    EXPECT_EQ(Describe(store.ListCities("Ohio", Deadline{})), "Akron#1;");
+    EXPECT_EQ(Describe(store.ReadCityPair(1, 5, Deadline{}).Home), Describe(Prices(1.25, {1, 2, 3, 4, 5})));
 }
 
 // SQLite renames equal column names of a table or view ("coef:1"), so "SELECT *"
 // never shows two; the rule is checked on a statement that does.
 TEST_F(PriceStoreTest, FirstOfEqualColumnNamesWins) {
     WriteDatabase("Prices", kPDataSchema);
-    Database db("Prices");
-    Statement rows(db, "SELECT 1 AS ID, 1.5 AS Coef, 2.5 AS coef, 3.5 AS COEF, 4 AS \"Health Care\"");
+    const Deadline action;
+    Database db("Prices", {}, action);
+    Statement rows(db, "SELECT 1 AS ID, 1.5 AS Coef, 2.5 AS coef, 3.5 AS COEF, 4 AS \"Health Care\"", action);
     ASSERT_TRUE(rows.Step());
     EXPECT_EQ(rows.Field("coef"), 1);
     EXPECT_EQ(rows.Field("COEF"), 1);
@@ -268,16 +268,48 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
         SCOPED_TRACE("id " + std::to_string(c.id) + " under '" + c.separator + "'");
         PriceStore store(c.separator);
         if (c.coef) {
-            const CityPair pair = store.ReadCityPair(c.id, c.id);
+            const CityPair pair = store.ReadCityPair(c.id, c.id, Deadline{});
             ASSERT_TRUE(pair.Home && pair.Target);
             EXPECT_EQ(pair.Home->Coef, *c.coef);
             EXPECT_EQ(Describe(pair.Target), Describe(pair.Home));
         } else {
-            EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(c.id, 1); }), c.message);
+            EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(c.id, 1, Deadline{}); }), c.message);
         }
     }
     PriceStore store(".");
-    EXPECT_EQ(Describe(store.ReadCityPair(10, 0).Home), Describe(Prices(-0.25, {-7, 8, 3, 4, 5})));
+    EXPECT_EQ(Describe(store.ReadCityPair(10, 0, Deadline{}).Home), Describe(Prices(-0.25, {-7, 8, 3, 4, 5})));
+}
+
+TEST_F(PriceStoreTest, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
+    const std::string longName(MaxValueBytes, 'n');
+    const std::string oddState("Bad \xff\xfe UTF-8 \xc3\0NUL", 18);
+    WriteDatabase("Prices", std::string(kPDataSchema) +
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100000)"
+                                " INSERT INTO PData SELECT i, 'Utah', 'City ' || i, 1.0, 0,0,0,0,0 FROM n;"
+                                "INSERT INTO PData VALUES (100001, 'Vermont', printf('%.*c', " +
+                                std::to_string(longName.size()) +
+                                ", 'n'), 1.0,0,0,0,0,0),"
+                                " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
+                                " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
+    PriceStore store(".");
+    const Deadline action;
+    const std::vector<CityEntry> utah = store.ListCities("Utah", action);
+    ASSERT_EQ(utah.size(), 100000u);
+    EXPECT_EQ(utah.front().City, "City 1");
+    EXPECT_EQ(utah.back().City, "City 100000");
+    EXPECT_EQ(utah.back().ID, 100000);
+
+    const std::vector<CityEntry> vermont = store.ListCities("Vermont", action);
+    ASSERT_EQ(vermont.size(), 1u);
+    EXPECT_EQ(vermont[0].City, longName);
+
+    EXPECT_EQ(store.ListStates(action), (std::vector<std::string>{"Utah", "Vermont", oddState}));
+    const std::vector<CityEntry> odd = store.ListCities(oddState, action);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].City, std::string("\0\xff"
+                                       "a",
+                                       3));
+    EXPECT_TRUE(store.ListCities("Bad \xff\xfe UTF-8 \xc3", action).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace brevanta {
@@ -126,6 +127,43 @@ TEST(ValueTextTest, StrToFloatFollowsTheGivenSeparatorExactly) {
         }
     }
 }
+
+struct QuoteCase {
+    const char* name;
+    std::string text;
+    std::string quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Times(int count, const std::string& unit) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+class MessageQuoteTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(MessageQuoteTest, CutsAndMarksLineBreaks) { EXPECT_EQ(MessageQuote(GetParam().text), GetParam().quoted); }
+
+const std::string kEllipsis = "\u2026";
+const std::string kGrinning = "\U0001F600";  // four UTF-8 bytes, a surrogate pair in UTF-16
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageQuoteTest,
+    ::testing::Values(QuoteCase{"RealValueAsItIs", "1,05", "1,05"}, QuoteCase{"Empty", "", ""},
+                      QuoteCase{"MarkupAsItIs", "<b>x</b>", "<b>x</b>"},
+                      QuoteCase{"LongestWhole", Times(256, "a"), Times(256, "a")},
+                      QuoteCase{"OneMoreIsCut", Times(257, "a"), Times(256, "a") + kEllipsis},
+                      QuoteCase{"CharactersNotBytes", Times(300, "\u00E9"), Times(256, "\u00E9") + kEllipsis},
+                      QuoteCase{"PairKeptWhole", Times(255, "a") + kGrinning + "b",
+                                Times(255, "a") + kGrinning + kEllipsis},
+                      QuoteCase{"EveryLineBreakMarked", "a\nb\rc\u2028d\u2029e\vf\fg\u0085h\r\ni",
+                                "a\u21B5b\u21B5c\u21B5d\u21B5e\u21B5f\u21B5g\u21B5h\u21B5i"},
+                      QuoteCase{"MarksCountAsOne", Times(300, "\n"), Times(256, "\u21B5") + kEllipsis},
+                      QuoteCase{"OddBytesKept", "\xff\xc3(\xe2\x82", "\xff\xc3(\xe2\x82"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace brevanta

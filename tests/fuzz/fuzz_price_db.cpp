@@ -1,16 +1,24 @@
 // A fuzzed price file: the bytes become "Prices" in a private folder, and the
-// store runs its three queries on it. Every failure must be an Error.
+// store answers two actions on it, a first load and a city click. Every
+// failure must be an Error.
 #include "error.h"
 #include "price_store.h"
+#include "sqlite_process.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
+
+// Every bound of the program but the answer time: at 3 s an input that runs
+// into it would cost the fuzzer 3 s, and the hostile tables already show the
+// real time at work.
+constexpr std::chrono::milliseconds kAnswerTime{40};
 
 const std::filesystem::path& PricesFile() {
     static const std::filesystem::path file = [] {
@@ -23,23 +31,30 @@ const std::filesystem::path& PricesFile() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    brevanta::SetUpSqlite();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
         std::ofstream out(PricesFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // The program's own lock wait and answer time: each of the six queries may
-    // take up to 3 s, inside the fuzzer's per-input time-out (scripts/fuzz.sh).
     brevanta::PriceStore store(".", PricesFile().string());
+    std::int32_t first = 0, second = 0;
     try {
-        const auto states = store.ListStates();
-        std::int32_t first = 0, second = 0;
+        const brevanta::Deadline load(kAnswerTime);
+        const auto states = store.ListStates(load);
         for (std::size_t i = 0; i < states.size() && i < 3; ++i) {
-            const auto cities = store.ListCities(states[i]);
+            const auto cities = store.ListCities(states[i], load);
             if (!cities.empty()) (i == 0 ? first : second) = cities.front().ID;
         }
-        store.ReadCityPair(first, second);
-        store.ReadCityPair(first, first);
+        store.ReadCityPair(first, second, load);
+    } catch (const brevanta::Error&) {
+    }
+    try {
+        store.ReadCityPair(first, first, brevanta::Deadline(kAnswerTime));
     } catch (const brevanta::Error&) {
     }
     return 0;

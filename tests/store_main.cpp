@@ -1,0 +1,10 @@
+// GoogleTest entry for suites that open price files without a QApplication.
+#include <gtest/gtest.h>
+
+#include "sqlite_process.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    brevanta::SetUpSqlite();
+    return RUN_ALL_TESTS();
+}
