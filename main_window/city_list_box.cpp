@@ -14,4 +14,14 @@ QItemSelectionModel::SelectionFlags CityListBox::selectionCommand(const QModelIn
     return command;
 }
 
+// The list view reports its new current city as focused even when the list
+// has no focus, as when a state picked from the keyboard refills it; a screen
+// reader would then follow that report away from the picker the user is on.
+void CityListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 }  // namespace brevanta

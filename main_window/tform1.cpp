@@ -136,6 +136,8 @@ TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::strin
     CreateControls();
     // One list of states serves both pickers: the target's would be a copy.
     CState2->setModel(CState1->model());
+    Announcements = new Announcer(
+        this, [this] { DescribeControls(); }, [this] { return SpokenComparison(); });
     ConnectUserEvents();
 }
 
@@ -151,22 +153,29 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::ConnectUserEvents() {
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this](const Deadline& a) { TimerTimer(a); }); });
     // A pick, even of the state already shown; never a change made by code.
-    connect(CState1, &QComboBox::activated, this, [this] { Guarded([this](const Deadline& a) { CState1Change(a); }); });
-    connect(CState2, &QComboBox::activated, this, [this] { Guarded([this](const Deadline& a) { CState2Change(a); }); });
+    // A screen reader says nothing of a picker's new state, so it is told first.
+    connect(CState1, &QComboBox::activated, this, [this] {
+        UserChange([this](const Deadline& a) { CState1Change(a); },
+                   [this] { return SpokenPlace(Label1, CState1, CityList1); });
+    });
+    connect(CState2, &QComboBox::activated, this, [this] {
+        UserChange([this](const Deadline& a) { CState2Change(a); },
+                   [this] { return SpokenPlace(Label2, CState2, CityList2); });
+    });
     connect(CityList1, &QListWidget::itemSelectionChanged, this,
-            [this] { Guarded([this](const Deadline& a) { CityList1Click(a); }); });
+            [this] { UserChange([this](const Deadline& a) { CityList1Click(a); }); });
     connect(CityList2, &QListWidget::itemSelectionChanged, this,
-            [this] { Guarded([this](const Deadline& a) { CityList1Click(a); }); });
-    connect(TSalary, &QLineEdit::textChanged, this, [this] { Guarded([this] { TSalaryChange(); }); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+            [this] { UserChange([this](const Deadline& a) { CityList1Click(a); }); });
+    connect(TSalary, &QLineEdit::textChanged, this, [this] { UserChange([this] { TSalaryChange(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     // A user move fires on every scroll notification, changed or not. An
     // action that leaves the value as it was emits no valueChanged, and a
     // press on the handle released where it began emits no action at all, so
     // both are run here as well.
     connect(TrackBar1, &QSlider::actionTriggered, this, [this] {
-        if (TrackBar1->sliderPosition() == TrackBar1->value()) Guarded([this] { TrackBar1Change(); });
+        if (TrackBar1->sliderPosition() == TrackBar1->value()) UserChange([this] { TrackBar1Change(); });
     });
-    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { Guarded([this] { TrackBar1Change(); }); });
+    connect(TrackBar1, &QSlider::sliderReleased, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "announcer.h"
 #include "error_reporter.h"
 #include "price_store.h"
 
@@ -63,19 +64,33 @@ public:
     void LinkLabelLinkClick();
 
     // Runs one user event's handler as one action, handing any error to the
-    // reporter. The action's deadline starts as the event arrives; a handler
-    // that asks the store is given it.
+    // reporter; true when the handler ended without one. The action's deadline
+    // starts as the event arrives; a handler that asks the store is given it.
     template <class Handler>
-    void Guarded(Handler&& handler) noexcept {
+    bool Guarded(Handler&& handler) noexcept {
+        bool done = false;
         try {
             const Deadline action;
             if constexpr (std::is_invocable_v<Handler, const Deadline&>)
                 handler(action);
             else
                 handler();
+            done = true;
         } catch (const std::exception& error) {
+            // The error box is heard, not a comparison still waiting.
+            Announcements->Cancel();
             reporter_.Report(error);
         }
+        Announcements->Describe();
+        return done;
+    }
+
+    // A change of city, state or salary that the user makes: once its handler
+    // has run without error, a screen reader hears the new comparison, after
+    // the words `lead` gives, if any.
+    template <class Handler>
+    void UserChange(Handler&& handler, std::function<QString()> lead = {}) noexcept {
+        if (Guarded(std::forward<Handler>(handler))) Announcements->Announce(std::move(lead));
     }
 
     // The controls, as the window's definition names them.
@@ -117,6 +132,9 @@ public:
     QLabel* LinkLabel = nullptr;
     QTimer* Timer = nullptr;
 
+    // What a screen reader hears beyond the controls themselves.
+    Announcer* Announcements = nullptr;
+
     // The maker's web address, as shown at the foot of the window.
     static QString MakerAddress();
 
@@ -127,6 +145,9 @@ private:
     void CreateControls();  // layout, in tform1_layout.cpp
     void ConnectUserEvents();
     void StateChange(QComboBox* picker, QListWidget* cities, std::size_t& held, const Deadline& action);
+    void DescribeControls();  // in tform1_speech.cpp
+    QString SpokenComparison() const;
+    QString SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const;
 
     // Control operations with the semantics the handlers rely on.
     void SetSalaryText(const QString& text);

@@ -234,7 +234,7 @@ void TForm1::CreateControls() {
 
     LinkLabel = new MakerLink(this);
     LinkLabel->setObjectName(QStringLiteral("LinkLabel"));
-    LinkLabel->setAccessibleName(QStringLiteral("Maker's web site"));
+    LinkLabel->setAccessibleName(MakerAddress());
     LinkLabel->setText(QStringLiteral("<a href=\"https://%1\">%1</a>").arg(MakerAddress()));
     LinkLabel->setOpenExternalLinks(false);
     LinkLabel->setAlignment(Qt::AlignCenter);

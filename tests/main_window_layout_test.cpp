@@ -112,9 +112,13 @@ TEST_F(WindowKeyboard, TabOrderAndAccessibleNames) {
     f.activateWindow();
     f.CityList1->setFocus();
     const std::pair<QWidget*, QString> chain[] = {
-        {f.CityList1, "Home city"},        {f.CState1, "Home state"},      {f.CityList2, "Target city"},
-        {f.CState2, "Target state"},       {f.TrackBar1, "Salary slider"}, {f.TSalary, "Annual salary"},
-        {f.LinkLabel, "Maker's web site"},
+        {f.CityList1, "Home city"},
+        {f.CState1, "Home state"},
+        {f.CityList2, "Target city"},
+        {f.CState2, "Target state"},
+        {f.TrackBar1, "Salary slider"},
+        {f.TSalary, "Annual salary"},
+        {f.LinkLabel, TForm1::MakerAddress()},
     };
     for (std::size_t i = 0; i < std::size(chain); ++i) {
         EXPECT_EQ(chain[i].first->accessibleName(), chain[i].second);

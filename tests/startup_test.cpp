@@ -13,7 +13,10 @@
 #include <QFrame>
 #include <QPalette>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "look/theme.h"
 #include "startup.h"
@@ -63,8 +66,8 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
 }
 
 // The style's own parts, as painted: panels with their edges, caption
-// colours, the framed edit and lists (their border darker where the focus
-// is), a framed combo box popup and a framed tool tip.
+// colours, the framed edit and lists (their border dark and wide where the
+// focus is), a framed combo box popup and a framed tool tip.
 TEST(StartUp, StyleColoursEdgesAndFrames) {
     ScratchDir dir;
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
@@ -91,16 +94,16 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     QTest::keyClick(window->TrackBar1, Qt::Key_Tab);
     ASSERT_TRUE(window->TSalary->hasFocus());
     const QImage focusedEdit = window->TSalary->grab().toImage();
-    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#7a4bb5"));
+    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#4b257f"));
     QTest::keyClick(window->TSalary, Qt::Key_Backtab);
     QTest::keyClick(window->TrackBar1, Qt::Key_Backtab);
     QTest::keyClick(window->CState2, Qt::Key_Backtab);
     ASSERT_TRUE(window->CityList2->hasFocus());
     for (QListWidget* list : {window->CityList1, window->CityList2}) {
         const QImage image = list->grab().toImage();
-        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#7a4bb5" : "#b9a3d6"));
-        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#7a4bb5" : "#b9a3d6"));
-        EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(1, 1, -1, -1));
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#4b257f" : "#b9a3d6"));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#4b257f" : "#b9a3d6"));
+        EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(3, 3, -3, -3));
     }
 
     window->CState1->setFocus();
@@ -120,6 +123,61 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     const QImage tipImage = tip->grab().toImage();
     EXPECT_EQ(tipImage.pixelColor(0, tipImage.height() / 2), QColor("#b9a3d6"));
     EXPECT_EQ(static_cast<QLabel*>(tip)->margin(), 5);  // 1 + the frame's 1 + padding 3
+}
+
+double Luminance(const QColor& colour) {
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixels of `area` whose colour changed between the two pictures by a
+// contrast of 3:1 or more.
+int StrongChanges(const QImage& before, const QImage& after, const QRect& area) {
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += Contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0;
+    return changed;
+}
+
+// The area of a ring two pixels wide just inside `r`.
+int TwoPixelRing(const QRect& r) { return 2 * (2 * r.width() + 2 * r.height()) - 16; }
+
+// Focus reached by Tab changes, on every control, at least the area of a
+// two-pixel ring around it by a contrast of 3:1 or more; in a list, also
+// around its current item.
+TEST(StartUp, EveryFocusChangesATwoPixelRingByThreeToOne) {
+    ScratchDir dir;
+    WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
+    RecordingReporter reporter;
+    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, "Prices");
+    for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::vector<QWidget*> chain = {window->CityList1, window->CState1, window->CityList2, window->CState2,
+                                         window->TrackBar1, window->TSalary, window->LinkLabel};
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        QWidget* control = chain[i];
+        QWidget* before = chain[(i + chain.size() - 1) % chain.size()];
+        SCOPED_TRACE(control->objectName().toStdString());
+        before->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = control->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        EXPECT_GE(StrongChanges(unfocused, focused, control->rect()), TwoPixelRing(control->rect()));
+        if (auto* list = qobject_cast<QListWidget*>(control)) {
+            const QRect item = list->visualItemRect(list->currentItem()).translated(list->viewport()->pos());
+            EXPECT_GE(StrongChanges(unfocused, focused, item), TwoPixelRing(item));
+        }
+    }
+    EXPECT_TRUE(reporter.messages.isEmpty());
 }
 
 }  // namespace

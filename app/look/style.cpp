@@ -115,7 +115,23 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         DrawFrame(painter, option->rect, option->state & State_HasFocus);
         return;
     }
+    // The link and a focused list's current item; on a selected item the
+    // ring takes the selected text's colour, which stands out from the
+    // selection as the text does.
+    if (element == PE_FrameFocusRect) {
+        DrawRing(
+            painter, option->rect,
+            option->state & State_Selected ? option->palette.color(QPalette::HighlightedText) : frame_.focusBorder);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if ((control == CC_ComboBox || control == CC_Slider) && (option->state & State_HasFocus))
+        DrawRing(painter, option->rect, frame_.focusBorder);
 }
 
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -143,10 +159,12 @@ int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
 }
 
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+    // Inside the frame and its focus ring.
     if (element == SE_LineEditContents && IsFramedEdit(widget))
-        return option->rect.adjusted(1 + frame_.editPadding, 1, -1 - frame_.editPadding, -1);
-    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) &&
-        (IsFramedList(widget) || IsPopupView(widget)))
+        return option->rect.adjusted(3 + frame_.editPadding, 3, -3 - frame_.editPadding, -3);
+    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsFramedList(widget))
+        return option->rect.adjusted(3, 3, -3, -3);
+    if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsPopupView(widget))
         return option->rect.adjusted(1, 1, -1, -1);
     return QProxyStyle::subElementRect(element, option, widget);
 }
@@ -185,6 +203,17 @@ void ThemeStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused) c
     edge(QRectF(x, y + r, 1, h - 2 * r), topLeft, 135, bottomLeft, 180, 45, 45);
     edge(QRectF(x + r, y, w - 2 * r, 1), topLeft, 135, topRight, 45, -45, 45);
     painter->restore();
+    // Focus widens the border inward by two pixels: a ring of two pixels
+    // even where the rounded corners leave the border thin.
+    if (focused) DrawRing(painter, rect.adjusted(1, 1, -1, -1), border);
+}
+
+void ThemeStyle::DrawRing(QPainter* painter, const QRect& rect, const QColor& colour, int width) const {
+    const QRect r = rect;
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+    painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+    painter->fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), colour);
+    painter->fillRect(QRect(r.right() - width + 1, r.top() + width, width, r.height() - 2 * width), colour);
 }
 
 }  // namespace brevanta

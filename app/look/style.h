@@ -10,9 +10,10 @@ namespace brevanta {
 // few named widgets get their own colours and edges, edits and lists their
 // rounded frames and combo box popups their border, painted here directly (a
 // fraction of what a style sheet's parsing, rule matching and styled painting
-// cost), the same picture as the theme's style sheet. Tool tips, which
-// start-up never shows, take that sheet when they first appear. Install it on
-// the application.
+// cost), the same picture as the theme's style sheet. Every control that has
+// the focus shows a ring two pixels wide in the "focus-border" colour, and a
+// focused list marks its current item so. Tool tips, which start-up never
+// shows, take that sheet when they first appear. Install it on the application.
 class ThemeStyle final : public QProxyStyle {
 public:
     // `widgets`: by "#objectName" or class name, "color", "background",
@@ -32,6 +33,8 @@ public:
                      const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option,
                          const QWidget* widget = nullptr) const override;
 
@@ -45,6 +48,8 @@ private:
     };
     const Look* LookOf(const QWidget* widget) const;
     void DrawFrame(QPainter* painter, const QRect& rect, bool focused) const;
+    // A ring `width` pixels wide just inside `rect`.
+    void DrawRing(QPainter* painter, const QRect& rect, const QColor& colour, int width = 2) const;
 
     struct Frame {
         QColor border, focusBorder, background, popupBorder;
