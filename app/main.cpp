@@ -1,10 +1,10 @@
 #include <QApplication>
 
-#include "command_line.h"
-#include "error_reporter.h"
-#include "prices_path.h"
-#include "startup.h"
-#include "tform1.h"
+#include "app/command_line.h"
+#include "main_window/error_reporter.h"
+#include "app/prices_path.h"
+#include "app/startup.h"
+#include "main_window/tform1.h"
 
 int main(int argc, char* argv[]) {
     brevanta::NameApplication();

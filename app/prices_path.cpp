@@ -1,4 +1,4 @@
-#include "prices_path.h"
+#include "app/prices_path.h"
 
 #include <QFile>
 #include <QFileInfo>

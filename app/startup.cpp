@@ -1,14 +1,14 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QShortcut>
 
-#include "look/icon_engine.h"
-#include "look/theme.h"
-#include "sqlite_process.h"
-#include "tform1.h"
+#include "app/look/icon_engine.h"
+#include "app/look/theme.h"
+#include "price_store/sqlite_process.h"
+#include "main_window/tform1.h"
 
 namespace brevanta {
 namespace {

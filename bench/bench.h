@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datasets.h"
+#include "bench/datasets.h"
 
 namespace brevanta::bench {
 

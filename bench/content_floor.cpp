@@ -1,4 +1,4 @@
-#include "content_floor.h"
+#include "bench/content_floor.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QStyledItemDelegate>
 #include <cstring>
 
-#include "tform1.h"
+#include "main_window/tform1.h"
 
 namespace brevanta::bench {
 namespace {

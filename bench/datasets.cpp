@@ -1,4 +1,4 @@
-#include "datasets.h"
+#include "bench/datasets.h"
 
 #include <sqlite3.h>
 

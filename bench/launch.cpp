@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "child_process.h"
+#include "bench/child_process.h"
 
 namespace {
 

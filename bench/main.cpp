@@ -10,11 +10,11 @@
 #include <cstring>
 #include <iostream>
 
-#include "bench.h"
-#include "prices_generator.h"
-#include "look/theme.h"
-#include "sqlite_process.h"
-#include "startup.h"
+#include "bench/bench.h"
+#include "bench/prices_generator.h"
+#include "app/look/theme.h"
+#include "price_store/sqlite_process.h"
+#include "app/startup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "prices_generator.h"
+#include "bench/prices_generator.h"
 
 #include <sqlite3.h>
 

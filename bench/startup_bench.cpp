@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench.h"
-#include "child_process.h"
+#include "bench/bench.h"
+#include "bench/child_process.h"
 
 namespace brevanta::bench {
 namespace {

@@ -6,16 +6,9 @@
 //   brevanta_startup_probe dump <file>         the same, then writes what the window shows into <file>
 //   brevanta_startup_probe label-floor <file>  a window of the size and font in <file>, with one label
 //   brevanta_startup_probe content-floor <file>  the window's controls and content from <file>, plain Qt
-//   brevanta_startup_probe grab <png> [edit|list|slider]  after the first load, a picture of the window,
-//                                               with that control focused if asked
-//   brevanta_startup_probe grab <png> popup     a picture of the first picker's open list
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QSlider>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +16,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "content_floor.h"
-#include "error_reporter.h"
-#include "prices_path.h"
-#include "startup.h"
-#include "tform1.h"
+#include "bench/content_floor.h"
+#include "main_window/error_reporter.h"
+#include "app/prices_path.h"
+#include "app/startup.h"
+#include "main_window/tform1.h"
 
 namespace {
 
@@ -95,39 +88,14 @@ int main(int argc, char** argv) {
             });
         return QApplication::exec();
     }
-    if (std::strcmp(mode, "grab") == 0 && file) {
-        static FailingReporter reporter;
-        static std::unique_ptr<TForm1> form = StartUp(app, reporter, PricesPath());
-        const char* focus = argc >= 4 ? argv[3] : "";
-        QObject::connect(form->Timer, &QTimer::timeout, [file, focus] {
-            QMetaObject::invokeMethod(
-                qApp,
-                [file, focus] {
-                    QApplication::setActiveWindow(form.get());
-                    if (std::strcmp(focus, "edit") == 0) form->TSalary->setFocus(Qt::TabFocusReason);
-                    if (std::strcmp(focus, "list") == 0) form->CityList2->setFocus(Qt::TabFocusReason);
-                    if (std::strcmp(focus, "slider") == 0) form->TrackBar1->setFocus(Qt::TabFocusReason);
-                    if (std::strcmp(focus, "popup") == 0) {
-                        form->CState1->showPopup();
-                        QApplication::processEvents();
-                        std::_Exit(form->CState1->view()->window()->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
-                    }
-                    QApplication::processEvents();
-                    std::_Exit(form->grab().save(QString::fromLocal8Bit(file)) ? 0 : 1);
-                },
-                Qt::QueuedConnection);
-        });
-        return QApplication::exec();
-    }
     std::unique_ptr<QWidget> floor;
     if (std::strcmp(mode, "label-floor") == 0 && file)
         floor = bench::MakeLabelFloor(QString::fromLocal8Bit(file));
     else if (std::strcmp(mode, "content-floor") == 0 && file)
         floor = bench::MakeContentFloor(QString::fromLocal8Bit(file));
     if (!floor) {
-        std::fprintf(stderr,
-                     "usage: brevanta_startup_probe window | dump <file> | label-floor <file> | content-floor <file> |"
-                     " grab <png> [edit|list|slider|popup]\n");
+        std::fprintf(
+            stderr, "usage: brevanta_startup_probe window | dump <file> | label-floor <file> | content-floor <file>\n");
         return 2;
     }
     FirstPaint watch(floor.get(), [] { return true; });

@@ -1,9 +1,9 @@
 // The three store queries and the comparison, on each price file.
 #include <benchmark/benchmark.h>
 
-#include "bench.h"
-#include "comparison.h"
-#include "price_store.h"
+#include "bench/bench.h"
+#include "comparison/comparison.h"
+#include "price_store/price_store.h"
 
 namespace brevanta::bench {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "bench.h"
+#include "bench/bench.h"
 
 namespace brevanta::bench {
 namespace {

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <unistd.h>
 
-#include "bench.h"
-#include "error_reporter.h"
-#include "startup.h"
-#include "tform1.h"
+#include "bench/bench.h"
+#include "main_window/error_reporter.h"
+#include "app/startup.h"
+#include "main_window/tform1.h"
 
 namespace brevanta::bench {
 namespace {

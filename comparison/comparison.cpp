@@ -1,9 +1,9 @@
-#include "comparison.h"
+#include "comparison/comparison.h"
 
 #include <cmath>
 #include <limits>
 
-#include "error.h"
+#include "types/error.h"
 
 namespace brevanta {
 

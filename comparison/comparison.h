@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "city_prices.h"
+#include "types/city_prices.h"
 
 namespace brevanta {
 

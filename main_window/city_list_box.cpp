@@ -1,4 +1,4 @@
-#include "city_list_box.h"
+#include "main_window/city_list_box.h"
 
 namespace brevanta {
 

@@ -1,4 +1,4 @@
-#include "error_reporter.h"
+#include "main_window/error_reporter.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "maker_link.h"
+#include "main_window/maker_link.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "main_window/tform1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "comparison.h"
-#include "error.h"
-#include "value_text.h"
+#include "comparison/comparison.h"
+#include "types/error.h"
+#include "price_store/value_text.h"
 
 // Throughout this file, a block that holds a QSignalBlocker ends before the
 // handler that the change should run is called: the control is quiet while

@@ -6,9 +6,9 @@
 #include <string>
 #include <type_traits>
 
-#include "announcer.h"
-#include "error_reporter.h"
-#include "price_store.h"
+#include "main_window/announcer.h"
+#include "main_window/error_reporter.h"
+#include "price_store/price_store.h"
 
 class QComboBox;
 class QFrame;

@@ -17,9 +17,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "city_list_box.h"
-#include "maker_link.h"
-#include "tform1.h"
+#include "main_window/city_list_box.h"
+#include "main_window/maker_link.h"
+#include "main_window/tform1.h"
 
 namespace brevanta {
 namespace {

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QSlider>
 
-#include "tform1.h"
+#include "main_window/tform1.h"
 
 namespace brevanta {
 namespace {

@@ -1,8 +1,8 @@
-#include "database.h"
+#include "price_store/database.h"
 
-#include "error.h"
-#include "readonly_vfs.h"
-#include "value_text.h"
+#include "types/error.h"
+#include "price_store/readonly_vfs.h"
+#include "price_store/value_text.h"
 
 #include <algorithm>
 #include <string>

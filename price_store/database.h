@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "query_limits.h"
+#include "price_store/query_limits.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "price_store.h"
+#include "price_store/price_store.h"
 
-#include "database.h"
-#include "error.h"
-#include "value_text.h"
+#include "price_store/database.h"
+#include "types/error.h"
+#include "price_store/value_text.h"
 
 #include <sys/stat.h>
 

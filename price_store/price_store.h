@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "city_prices.h"
-#include "query_limits.h"
+#include "types/city_prices.h"
+#include "price_store/query_limits.h"
 
 namespace brevanta {
 

@@ -1,4 +1,4 @@
-#include "readonly_vfs.h"
+#include "price_store/readonly_vfs.h"
 
 #include <sqlite3.h>
 

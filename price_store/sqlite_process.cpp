@@ -1,10 +1,10 @@
-#include "sqlite_process.h"
+#include "price_store/sqlite_process.h"
 
 #include <sqlite3.h>
 
 #include <mutex>
 
-#include "readonly_vfs.h"
+#include "price_store/readonly_vfs.h"
 
 namespace brevanta {
 

@@ -1,6 +1,6 @@
-#include "value_text.h"
+#include "price_store/value_text.h"
 
-#include "error.h"
+#include "types/error.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "comparison.h"
+#include "comparison/comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace brevanta {
 namespace {

@@ -7,8 +7,8 @@
 #include <exception>
 #include <gtest/gtest.h>
 
-#include "error.h"
-#include "window_fixture.h"
+#include "types/error.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

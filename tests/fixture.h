@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "error.h"
+#include "types/error.h"
 
 namespace brevanta::test {
 

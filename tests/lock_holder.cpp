@@ -1,4 +1,4 @@
-#include "lock_holder.h"
+#include "tests/lock_holder.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -14,8 +14,8 @@
 #include <QToolTip>
 #include <functional>
 
-#include "look/theme.h"
-#include "window_fixture.h"
+#include "app/look/theme.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

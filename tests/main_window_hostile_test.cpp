@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lock_holder.h"
-#include "window_fixture.h"
+#include "tests/lock_holder.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "window_fixture.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -2,11 +2,11 @@
 // query ends in SQLite's or the conversion's message or a correct answer,
 // within a bounded time, without creating or changing any file, and the next
 // query works once the cause is gone.
-#include "error.h"
-#include "fixture.h"
-#include "lock_holder.h"
-#include "price_store.h"
-#include "value_text.h"
+#include "types/error.h"
+#include "tests/fixture.h"
+#include "tests/lock_holder.h"
+#include "price_store/price_store.h"
+#include "price_store/value_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "database.h"
-#include "error.h"
-#include "fixture.h"
-#include "price_store.h"
+#include "price_store/database.h"
+#include "types/error.h"
+#include "tests/fixture.h"
+#include "price_store/price_store.h"
 
 #include <gtest/gtest.h>
 

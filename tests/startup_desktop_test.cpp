@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "prices_path.h"
-#include "startup.h"
-#include "window_fixture.h"
+#include "app/prices_path.h"
+#include "app/startup.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "look/theme.h"
-#include "startup.h"
-#include "window_fixture.h"
+#include "app/look/theme.h"
+#include "app/startup.h"
+#include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {

@@ -1,7 +1,7 @@
 // GoogleTest entry for suites that open price files without a QApplication.
 #include <gtest/gtest.h>
 
-#include "sqlite_process.h"
+#include "price_store/sqlite_process.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

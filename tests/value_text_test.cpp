@@ -1,5 +1,5 @@
-#include "error.h"
-#include "value_text.h"
+#include "types/error.h"
+#include "price_store/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "error_reporter.h"
-#include "fixture.h"
-#include "tform1.h"
+#include "main_window/error_reporter.h"
+#include "tests/fixture.h"
+#include "main_window/tform1.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "look/icon_engine.h"
+#include "app/look/icon_engine.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "look/style.h"
+#include "app/look/style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

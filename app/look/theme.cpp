@@ -1,4 +1,4 @@
-#include "look/theme.h"
+#include "app/look/theme.h"
 
 #include <utility>
 
@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "look/style.h"
+#include "app/look/style.h"
 
 namespace brevanta {
 namespace {

@@ -1,8 +1,8 @@
 // The comparison and its texts. The input is text: whitespace-separated fields
 //   homeCoef h1..h5 targetCoef t1..t5 salary separator city state
 // where missing or unreadable numbers count as 0.
-#include "comparison.h"
-#include "error.h"
+#include "comparison/comparison.h"
+#include "types/error.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // A fuzzed price file: the bytes become "Prices" in a private folder, and the
 // store answers two actions on it, a first load and a city click. Every
 // failure must be an Error.
-#include "error.h"
-#include "price_store.h"
-#include "sqlite_process.h"
+#include "types/error.h"
+#include "price_store/price_store.h"
+#include "price_store/sqlite_process.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Text to integer and to floating point, under both decimal separators. The
 // first byte picks the separator; the rest is the text.
-#include "error.h"
-#include "value_text.h"
+#include "types/error.h"
+#include "price_store/value_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -17,7 +17,7 @@ import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "data"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import ctest_main  # noqa: E402
 
 BUILD_DIR = os.environ.get("BREVANTA_BUILD_DIR", "")

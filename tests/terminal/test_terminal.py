@@ -15,7 +15,7 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "data"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import ctest_main  # noqa: E402
 
 PROGRAM = os.environ.get("BREVANTA_PROGRAM", "")

@@ -11,7 +11,7 @@ from xml.sax.saxutils import escape
 
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "data"))
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 import convert  # noqa: E402
 import ctest_main  # noqa: E402
