@@ -1,5 +1,6 @@
 // The look: the theme's proxy style draws what its style sheet draws, to the
-// pixel. Rerun after any change of a colour, an edge or a radius in either.
+// pixel, all but the focus rings. Rerun after any change of a colour, an edge
+// or a radius in either.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -25,6 +29,17 @@ QByteArray Resource(const char* path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The base style without its focus rectangle, which the program replaces
+// with its ring.
+class WithoutFocusRect final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect) QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 // The theme as the program draws it, with its palette and proxy style, or as
 // its reference, the style sheet over the base style and the same palette.
 void UseTheme(bool sheet) {
@@ -34,7 +49,7 @@ void UseTheme(bool sheet) {
     if (!sheet) return;
     const QPalette palette = QApplication::palette();
     const QJsonObject theme = QJsonDocument::fromJson(Resource(":/styles/amethyst-kamri.json")).object();
-    QApplication::setStyle(QStyleFactory::create(theme[QStringLiteral("base-style")].toString()));
+    QApplication::setStyle(new WithoutFocusRect(QStyleFactory::create(theme[QStringLiteral("base-style")].toString())));
     QApplication::setPalette(palette);
     app.setStyleSheet(QString::fromUtf8(Resource(":/styles/amethyst-kamri.qss")));
 }
@@ -57,7 +72,32 @@ QWidget* ShowTip(QWidget* widget) {
     return widget;
 }
 
-QImage Picture(const Scene& scene, bool sheet) {
+// The two-pixel band just inside `rect`.
+QRegion Band(const QRect& rect) { return QRegion(rect).subtracted(QRegion(rect.adjusted(2, 2, -2, -2))); }
+
+// Where the focus ring of a focused edit or list lies in the picture of
+// `shown`: inside the frame, and inside a focused list's current item.
+QRegion FocusRing(const QWidget* shown) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !shown->isAncestorOf(focused)) return {};
+    QRegion ring;
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QListWidget*>(focused))
+        ring += Band(focused->rect().adjusted(1, 1, -1, -1)).translated(focused->mapTo(shown, QPoint()));
+    if (auto* list = qobject_cast<QListWidget*>(focused); list && list->currentIndex().isValid()) {
+        QWidget* viewport = list->viewport();
+        ring += Band(list->visualRect(list->currentIndex()))
+                    .intersected(viewport->rect())
+                    .translated(viewport->mapTo(shown, QPoint()));
+    }
+    return ring;
+}
+
+struct Picture {
+    QImage image;
+    QRegion ring;
+};
+
+Picture Take(const Scene& scene, bool sheet) {
     UseTheme(sheet);
     WindowTest t;
     t.ShowAndLoad();
@@ -65,27 +105,32 @@ QImage Picture(const Scene& scene, bool sheet) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(t.form.get()));
     QWidget* shown = scene.show(*t.form);
     QApplication::processEvents();
-    QImage image = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    Picture picture{shown->grab().toImage().convertToFormat(QImage::Format_ARGB32), FocusRing(shown)};
     if (t.form->CState1->view()->isVisible()) t.form->CState1->hidePopup();
     // A tip still shown would be reused, as it was styled, by the next picture.
     QToolTip::hideText();
     for (int i = 0; i < 100 && QToolTip::isVisible(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return image;
+    return picture;
 }
 
 class LookMatchesSheet : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(LookMatchesSheet, PixelForPixel) {
     const Scene& scene = GetParam();
-    const QImage drawn = Picture(scene, false);
-    const QImage reference = Picture(scene, true);
+    const Picture style = Take(scene, false);
+    const Picture sheet = Take(scene, true);
+    const QImage& drawn = style.image;
+    const QImage& reference = sheet.image;
+    // The ring is left out; StartUp.EveryFocusChangesATwoPixelRingByThreeToOne checks it.
+    const QRegion ring = style.ring.united(sheet.ring);
     int differing = 0;
     QPoint first;
     if (drawn.size() == reference.size())
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+                if (drawn.pixel(x, y) != reference.pixel(x, y) && !ring.contains(QPoint(x, y)) && differing++ == 0)
+                    first = QPoint(x, y);
     if (drawn.size() == reference.size() && differing == 0) return;
     const QString stem = QDir::temp().filePath(QStringLiteral("brevanta-look-%1").arg(scene.name));
     drawn.save(stem + QStringLiteral("-style.png"));
