@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
-    brevanta::SetUpSqlite();
 
     std::vector<Dataset> datasets;
     try {
@@ -73,6 +72,9 @@ int main(int argc, char** argv) {
         std::cerr << "brevanta_bench: " << error.what() << '\n';
         return 2;
     }
+    // Only now: building a million-row file needs more of SQLite's heap than
+    // the program's bound allows, and the benchmarks measure the program.
+    brevanta::SetUpSqlite();
 
     QApplication app(argc, argv);
     brevanta::ApplyVisualStyle(app, brevanta::kVisualStyle);
