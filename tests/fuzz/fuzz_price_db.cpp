@@ -18,7 +18,7 @@ namespace {
 // Every bound of the program but the answer time: at 3 s an input that runs
 // into it would cost the fuzzer 3 s, and the hostile tables already show the
 // real time at work.
-constexpr std::chrono::milliseconds kAnswerTime{40};
+constexpr std::chrono::milliseconds kAnswerTime{20};
 
 const std::filesystem::path& PricesFile() {
     static const std::filesystem::path file = [] {
