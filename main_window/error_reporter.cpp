@@ -6,20 +6,6 @@
 namespace brevanta {
 namespace {
 
-// The message of the innermost error that has one; an empty innermost message
-// falls back to the enclosing one.
-QString InnermostMessage(const std::exception& error) {
-    QString own = QString::fromUtf8(error.what());
-    try {
-        std::rethrow_if_nested(error);
-    } catch (const std::exception& inner) {
-        QString innermost = InnermostMessage(inner);
-        return innermost.isEmpty() ? own : innermost;
-    } catch (...) {
-    }
-    return own;
-}
-
 // The box wraps its text only between words, so a word wider than the box (a
 // long value quoted whole) would run past its edge: a zero-width space after
 // every few characters of a long word lets it wrap there.
@@ -41,12 +27,6 @@ QString WithBreakOpportunities(const QString& text) {
 }
 
 }  // namespace
-
-QString ErrorBoxText(const std::exception& error) {
-    QString text = InnermostMessage(error);
-    if (!text.isEmpty() && text.back().unicode() > u'.') text += u'.';
-    return text;
-}
 
 void MessageBoxReporter::Report(const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString(), QMessageBox::Ok,

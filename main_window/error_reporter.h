@@ -3,12 +3,9 @@
 #include <QString>
 #include <exception>
 
-namespace brevanta {
+#include "shown_text/shown_text.h"
 
-// The text the error box shows for an error: the innermost message of a
-// nested error unless that one is empty, with a full stop appended unless the
-// message ends in "." or a character of lower code (such as ")" or a blank).
-QString ErrorBoxText(const std::exception& error);
+namespace brevanta {
 
 // Where the window sends an error that left one of its handlers.
 class ErrorReporter {

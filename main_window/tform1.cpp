@@ -16,6 +16,7 @@
 #include "comparison/comparison.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
+#include "shown_text/shown_text.h"
 
 // Throughout this file, a block that holds a QSignalBlocker ends before the
 // handler that the change should run is called: the control is quiet while
@@ -71,52 +72,11 @@ std::string PickerText(const QComboBox* picker) {
     return stored.isValid() ? stored.toByteArray().toStdString() : picker->itemText(index).toStdString();
 }
 
-// Names longer than any real place's are cut for display, with an ellipsis:
-// laying out megabytes of text in a list or a label would freeze the window.
-// The stored bytes still identify the state, and the ID the city.
-constexpr qsizetype kLongestShownName = 256;
-
-QString ShownName(const std::string& name) {
-    const std::size_t enough = 4 * kLongestShownName + 4;  // UTF-8 bytes for that many characters and one more
-    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(std::min(name.size(), enough)));
-    if (name.size() <= enough && text.size() <= kLongestShownName) return text;
-    qsizetype keep = kLongestShownName;
-    if (text.size() > keep && text[keep - 1].isHighSurrogate()) --keep;
-    text.truncate(keep);
-    return text + QChar(0x2026);
-}
-
 // The top level is a plain widget, which screen readers would announce as a
 // nameless filler; it is the program's window, named by its title.
 QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
     if (className != QLatin1String(TForm1::staticMetaObject.className()) || !object->isWidgetType()) return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
-// A name that holds right-to-left letters or bidirectional controls is put
-// between a first-strong isolate and its pop, so that it can reorder only
-// itself, never the caption around it; any other name is left as stored.
-std::string Isolated(const QString& name) {
-    for (const char32_t c : name.toUcs4()) {
-        switch (QChar::direction(c)) {
-            case QChar::DirR:
-            case QChar::DirAL:
-            case QChar::DirAN:
-            case QChar::DirLRE:
-            case QChar::DirLRO:
-            case QChar::DirRLE:
-            case QChar::DirRLO:
-            case QChar::DirPDF:
-            case QChar::DirLRI:
-            case QChar::DirRLI:
-            case QChar::DirFSI:
-            case QChar::DirPDI:
-                return (QChar(0x2068) + name + QChar(0x2069)).toStdString();
-            default:
-                break;
-        }
-    }
-    return name.toStdString();
 }
 
 void SetCaption(QLabel* label, const std::string& text) {

@@ -74,6 +74,16 @@ bool IsLineBreak(std::string_view character) {
            character == "\u2028" || character == "\u2029";
 }
 
+// C0 and C1 controls and DELETE; the line breaks among them are tested first.
+bool IsControl(std::string_view character) {
+    if (character.size() == 1) {
+        const auto byte = static_cast<unsigned char>(character[0]);
+        return byte < 0x20 || byte == 0x7F;
+    }
+    return character.size() == 2 && static_cast<unsigned char>(character[0]) == 0xC2 &&
+           static_cast<unsigned char>(character[1]) < 0xA0;
+}
+
 }  // namespace
 
 std::string MessageQuote(std::string_view text) {
@@ -83,7 +93,7 @@ std::string MessageQuote(std::string_view text) {
         const std::string_view character = text.substr(pos, SequenceLength(text, pos));
         pos += character.size();
         if (!IsLineBreak(character)) {
-            out += character;
+            out += IsControl(character) ? ControlMark : character;
             continue;
         }
         out += LineBreakMark;

@@ -16,10 +16,13 @@ namespace brevanta {
 // MaxQuotedCharacters characters, then "…", never cutting a character; each
 // line break (a line feed, a carriage return or both, a vertical tab, a form
 // feed, U+0085, U+2028, U+2029) is shown as LineBreakMark, so that the
-// message stays one paragraph of bounded length. Bytes that are not UTF-8 are
-// kept, one character each.
+// message stays one paragraph of bounded length, and every other control
+// character (C0, C1, DELETE) as ControlMark, so that none can steer a
+// terminal or hide in a label. Bytes that are not UTF-8 are kept, one
+// character each. Every name the program shows goes through here too.
 inline constexpr std::size_t MaxQuotedCharacters = 256;
 inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
+inline constexpr std::string_view ControlMark = "\uFFFD";    // �
 std::string MessageQuote(std::string_view text);
 
 // A whole decimal number in the signed 32-bit range: an optional sign and one

@@ -254,7 +254,7 @@ TEST(WindowHostile, ALongNameIsShownCut) {
 }
 
 // A state name that is not UTF-8 still finds its rows, and a city name with a
-// NUL byte is listed whole.
+// NUL byte is listed whole, the NUL shown as a replacement character.
 TEST(WindowHostile, NamesThatAreNotUtf8) {
     WindowTest t(
         "INSERT INTO PData VALUES (1, 'Alabama', 'Anniston', 1.0, 0,0,0,0,0),"
@@ -268,7 +268,7 @@ TEST(WindowHostile, NamesThatAreNotUtf8) {
     ASSERT_EQ(f.CityList2->count(), 2);
     EXPECT_EQ(f.lSalary->text(), "200000 $");
     ClickCity(f.CityList2, 1);
-    EXPECT_EQ(f.CityList2->item(1)->text(), QString::fromUtf8("NUL\0\xff", 5));
+    EXPECT_EQ(f.CityList2->item(1)->text(), QString::fromUtf8("NUL\uFFFD\xff"));
     EXPECT_EQ(f.lSalary->text(), "100000 $");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }

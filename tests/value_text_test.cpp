@@ -56,8 +56,7 @@ TEST(ValueTextTest, StrToIntAcceptsOnlySignedDecimalInt32) {
                 StrToInt(c.text);
                 ADD_FAILURE() << "accepted";
             } catch (const Error& e) {
-                // what() ends at an embedded NUL, as does the expectation's c_str().
-                EXPECT_STREQ(e.what(), ("''" + c.text + "'' is not a valid integer value").c_str());
+                EXPECT_EQ(e.what(), "''" + MessageQuote(c.text) + "'' is not a valid integer value");
             }
         }
     }
@@ -122,7 +121,7 @@ TEST(ValueTextTest, StrToFloatFollowsTheGivenSeparatorExactly) {
                 StrToFloat(c.text, c.separator);
                 ADD_FAILURE() << "accepted";
             } catch (const Error& e) {
-                EXPECT_STREQ(e.what(), ("'" + c.text + "' is not a valid floating point value").c_str());
+                EXPECT_EQ(e.what(), "'" + MessageQuote(c.text) + "' is not a valid floating point value");
             }
         }
     }
@@ -162,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"EveryLineBreakMarked", "a\nb\rc\u2028d\u2029e\vf\fg\u0085h\r\ni",
                                 "a\u21B5b\u21B5c\u21B5d\u21B5e\u21B5f\u21B5g\u21B5h\u21B5i"},
                       QuoteCase{"MarksCountAsOne", Times(300, "\n"), Times(256, "\u21B5") + kEllipsis},
-                      QuoteCase{"OddBytesKept", "\xff\xc3(\xe2\x82", "\xff\xc3(\xe2\x82"}),
+                      QuoteCase{"OddBytesKept", "\xff\xc3(\xe2\x82", "\xff\xc3(\xe2\x82"},
+                      QuoteCase{"EveryControlMarked", std::string("a\0b\x1b[31mc\td\x7f\u0080\u009f", 16),
+                                "a\uFFFDb\uFFFD[31mc\uFFFDd\uFFFD\uFFFD\uFFFD"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
