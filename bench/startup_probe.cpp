@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
         static FailingReporter reporter;
         static std::unique_ptr<TForm1> form = StartUp(app, reporter, PricesPath());
         static bool loaded = false;
-        QObject::connect(form->Timer, &QTimer::timeout, [] { loaded = true; });
+        QObject::connect(form.get(), &TForm1::firstLoadFinished, [] { loaded = true; });
         static FirstPaint watch(
             form.get(), [] { return loaded; },
             [file] {

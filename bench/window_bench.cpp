@@ -33,8 +33,12 @@ struct LoadedWindow {
     explicit LoadedWindow(const Dataset& data) {
         if (::chdir(data.dir.c_str()) != 0) throw std::runtime_error("cannot enter " + data.dir.string());
         form = StartUp(*qApp, reporter, "Prices");
-        while (form->Timer->isActive())
+        bool loaded = false;
+        const QMetaObject::Connection done =
+            QObject::connect(form.get(), &TForm1::firstLoadFinished, [&loaded] { loaded = true; });
+        while (!loaded)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(done);
         QApplication::processEvents();
     }
     CountingReporter reporter;

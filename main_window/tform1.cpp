@@ -111,7 +111,10 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ConnectUserEvents() {
-    connect(Timer, &QTimer::timeout, this, [this] { Guarded([this](const Deadline& a) { TimerTimer(a); }); });
+    connect(Timer, &QTimer::timeout, this, [this] {
+        Guarded([this](const Deadline& a) { TimerTimer(a); });
+        emit firstLoadFinished();
+    });
     // A pick, even of the state already shown; never a change made by code.
     // A screen reader says nothing of a picker's new state, so it is told first.
     connect(CState1, &QComboBox::activated, this, [this] {

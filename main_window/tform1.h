@@ -138,6 +138,11 @@ public:
     // The maker's web address, as shown at the foot of the window.
     static QString MakerAddress();
 
+signals:
+    // The deferred load of a showing has run, with or without an error; the
+    // window is then in its working state.
+    void firstLoadFinished();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

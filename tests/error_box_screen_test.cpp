@@ -56,8 +56,7 @@ TEST_P(ErrorBoxOnScreen, ShowsTheTextAsTypedWhollyOnTheScreen) {
     std::vector<Shown> shown;
     const ErrorBoxWatch watch([&](QMessageBox& box) { shown.push_back(Read(box)); });
     form.show();
-    for (int i = 0; i < 1000 && form.Timer->isActive(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForFirstLoad(form);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, GetParam().text);
     EXPECT_EQ(shown[0].format, Qt::PlainText);

@@ -72,8 +72,7 @@ TEST_P(PricesLocation, TheWindowReadsTheFirstPricesFound) {
 
     RecordingReporter reporter;
     const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, PricesPath());
-    for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForFirstLoad(*window);
     if (c.read) {
         EXPECT_TRUE(reporter.messages.isEmpty()) << reporter.messages.join(" | ").toStdString();
         EXPECT_DOUBLE_EQ(window->C, CoefAt(*c.read));

@@ -54,8 +54,7 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64}));
     EXPECT_EQ(window->windowIcon().pixmap(256).size(), QSize(256, 256));
 
-    for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForFirstLoad(*window);
     EXPECT_TRUE(reporter.messages.isEmpty());
     EXPECT_EQ(window->CState1->currentText(), "Alabama");
     EXPECT_DOUBLE_EQ(window->C, 1.06862);
@@ -156,8 +155,7 @@ TEST(StartUp, EveryFocusChangesATwoPixelRingByThreeToOne) {
     WriteDatabase(dir.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
     RecordingReporter reporter;
     const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, "Prices");
-    for (int i = 0; i < 1000 && window->Timer->isActive(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForFirstLoad(*window);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const std::vector<QWidget*> chain = {window->CityList1, window->CState1, window->CityList2, window->CState2,

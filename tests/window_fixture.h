@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QString>
@@ -52,6 +53,13 @@ inline const std::string kSampleRows =
     " (5, 'Texas', 'Dallas', 0.5, 0, 0, 0, 0, -100),"
     " (7, 'Alabama', 'Mobile', 0.0, 0, 0, 0, 0, 0);";
 
+// Lets the deferred first load of a window just shown run from the event loop.
+inline void WaitForFirstLoad(TForm1& form) {
+    QSignalSpy loaded(&form, &TForm1::firstLoadFinished);
+    ASSERT_TRUE(loaded.wait(10000)) << "the first load did not finish";
+    QApplication::processEvents();
+}
+
 // A real TForm1 in a scratch working directory whose "Prices" holds `rows`
 // (table created by `schema`); an empty `schema` leaves no "Prices" at all.
 class WindowTest {
@@ -64,9 +72,7 @@ public:
     // Shows the window and lets the deferred first load run from the event loop.
     void ShowAndLoad() {
         form->show();
-        for (int i = 0; i < 1000 && form->Timer->isActive(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::processEvents();
+        WaitForFirstLoad(*form);
     }
 
     ScratchDir dir;
