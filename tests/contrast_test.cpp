@@ -113,10 +113,15 @@ std::function<QRect(QWidget*)> SliderPart(QStyle::SubControl part) {
 
 const std::vector<Side> kAround{Side::Left, Side::Top, Side::Right, Side::Bottom};
 
-const Boundary kBoundaries[] = {
+// Framed by the theme's border.
+const Boundary kFramed[] = {
     {"SalaryBox", [](TForm1& f) -> QWidget* { return f.TSalary; }, Whole, kAround, 0.5},
     {"HomeCityList", [](TForm1& f) -> QWidget* { return f.CityList1; }, Whole, kAround, 0.5},
     {"TargetCityList", [](TForm1& f) -> QWidget* { return f.CityList2; }, Whole, kAround, 0.5},
+};
+
+// Edged by the base style, which also draws them hovered and pressed.
+const Boundary kBaseEdged[] = {
     {"HomeStatePicker", [](TForm1& f) -> QWidget* { return f.CState1; }, Whole, kAround, 0.5},
     {"TargetStatePicker", [](TForm1& f) -> QWidget* { return f.CState2; }, Whole, kAround, 0.5},
     // The unfilled part, to the right of the handle; the tick marks lie below.
@@ -189,11 +194,13 @@ Picture Drawn(QWidget* control, QStyle::ComplexControl kind, QStyleOptionComplex
     return {image, QPoint(kMargin, kMargin)};
 }
 
-TEST_P(ControlEdge, StandsOutHoveredAndPressed) {
+using StateEdge = ControlEdge;
+
+TEST_P(StateEdge, StandsOutHoveredAndPressed) {
     QWidget* control = GetParam().control(*window_);
     auto* slider = qobject_cast<QSlider*>(control);
     auto* picker = qobject_cast<QComboBox*>(control);
-    if (!slider && !picker) GTEST_SKIP() << "drawn the same in every state";
+    ASSERT_TRUE(slider || picker);
     const QImage window = window_->grab().toImage();
     const QPoint outside = control->mapTo(window_.get(), QPoint(-3, 2));
     const QColor around = window.pixelColor(outside * window.devicePixelRatio());
@@ -217,8 +224,11 @@ TEST_P(ControlEdge, StandsOutHoveredAndPressed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ControlEdge, ::testing::ValuesIn(kBoundaries),
-                         [](const ::testing::TestParamInfo<Boundary>& row) { return std::string(row.param.name); });
+std::string RowName(const ::testing::TestParamInfo<Boundary>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Framed, ControlEdge, ::testing::ValuesIn(kFramed), RowName);
+INSTANTIATE_TEST_SUITE_P(BaseEdged, ControlEdge, ::testing::ValuesIn(kBaseEdged), RowName);
+INSTANTIATE_TEST_SUITE_P(BaseEdged, StateEdge, ::testing::ValuesIn(kBaseEdged), RowName);
 
 }  // namespace
 }  // namespace brevanta::test
