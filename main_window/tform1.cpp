@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "comparison/comparison.h"
+#include "main_window/salary_accessible.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::strin
       Store(std::move(decimalSeparator), std::move(pricesPath)) {
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
+    InstallSalaryAccessible();
     CreateControls();
     // One list of states serves both pickers: the target's would be a copy.
     CState2->setModel(CState1->model());

@@ -63,6 +63,13 @@ Tab	3	to the salary box (its text selected)
 0	3	
 Tab	3	to the link
 shift+Tab	3	back to the salary box
+Home	2	the caret to the start
+Right	2	one character on
+Right	2	
+End	2	the caret to the end
+Left	2	one character back
+Left	2	
+ctrl+a	2	select the whole salary
 BackSpace	3	empty the salary box: the error box
 Return	3	close the error box
 TOUR

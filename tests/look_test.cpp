@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 #include <functional>
 
@@ -30,14 +31,36 @@ QByteArray Resource(const char* path) {
 }
 
 // The base style without its focus rectangle, which the program replaces
-// with its ring.
+// with its ring, and with the edges of combo boxes and sliders darkened from
+// the theme's "edge-window", which a style sheet cannot name (with the focus,
+// from the ring's colour).
 class WithoutFocusRect final : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    WithoutFocusRect(QStyle* base, QColor edgeWindow, QColor focusBorder)
+        : QProxyStyle(base), edgeWindow_(std::move(edgeWindow)), focusBorder_(std::move(focusBorder)) {}
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element != PE_FrameFocusRect) QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const QColor edgeWindow = option->state & State_HasFocus ? focusBorder_.lighter(140) : edgeWindow_;
+        if (const auto* picker = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            QStyleOptionComboBox edged = *picker;
+            edged.palette.setColor(QPalette::Window, edgeWindow);
+            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
+        } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            QStyleOptionSlider edged = *slider;
+            edged.palette.setColor(QPalette::Window, edgeWindow);
+            edged.state &= ~State_KeyboardFocusChange;
+            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
+        } else {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
+    }
+
+private:
+    QColor edgeWindow_, focusBorder_;
 };
 
 // The theme as the program draws it, with its palette and proxy style, or as
@@ -49,7 +72,10 @@ void UseTheme(bool sheet) {
     if (!sheet) return;
     const QPalette palette = QApplication::palette();
     const QJsonObject theme = QJsonDocument::fromJson(Resource(":/styles/amethyst-kamri.json")).object();
-    QApplication::setStyle(new WithoutFocusRect(QStyleFactory::create(theme[QStringLiteral("base-style")].toString())));
+    QApplication::setStyle(
+        new WithoutFocusRect(QStyleFactory::create(theme[QStringLiteral("base-style")].toString()),
+                             QColor(theme[QStringLiteral("frames")][QStringLiteral("edge-window")].toString()),
+                             QColor(theme[QStringLiteral("frames")][QStringLiteral("focus-border")].toString())));
     QApplication::setPalette(palette);
     app.setStyleSheet(QString::fromUtf8(Resource(":/styles/amethyst-kamri.qss")));
 }

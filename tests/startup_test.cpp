@@ -82,9 +82,9 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
         EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor("#4b257f"));
     EXPECT_EQ(window->Label3->palette().color(QPalette::WindowText), QColor("#2a1a3e"));
     const QImage edit = window->TSalary->grab().toImage();
-    EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), QColor("#b9a3d6"));
+    EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), QColor("#8a6fb0"));
     const QImage corner = window->grab(QRect(window->TSalary->mapTo(window.get(), QPoint()), QSize(2, 2))).toImage();
-    EXPECT_EQ(corner.pixelColor(0, 0), QColor("#e3d9f2"));  // the rounded corner over the panel
+    EXPECT_EQ(corner.pixelColor(0, 0), QColor("#dfd5ee"));  // the rounded corner over the panel
     EXPECT_EQ(edit.pixelColor(1, edit.height() / 2), QColor("#ffffff"));
 
     window->activateWindow();
@@ -93,15 +93,15 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     QTest::keyClick(window->TrackBar1, Qt::Key_Tab);
     ASSERT_TRUE(window->TSalary->hasFocus());
     const QImage focusedEdit = window->TSalary->grab().toImage();
-    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#4b257f"));
+    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#2f1a4d"));
     QTest::keyClick(window->TSalary, Qt::Key_Backtab);
     QTest::keyClick(window->TrackBar1, Qt::Key_Backtab);
     QTest::keyClick(window->CState2, Qt::Key_Backtab);
     ASSERT_TRUE(window->CityList2->hasFocus());
     for (QListWidget* list : {window->CityList1, window->CityList2}) {
         const QImage image = list->grab().toImage();
-        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#4b257f" : "#b9a3d6"));
-        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#4b257f" : "#b9a3d6"));
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#2f1a4d" : "#8a6fb0"));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#2f1a4d" : "#8a6fb0"));
         EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(3, 3, -3, -3));
     }
 

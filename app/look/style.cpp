@@ -42,6 +42,7 @@ ThemeStyle::ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObje
              ColourOf(frames, "focus-border"),
              ColourOf(frames, "background"),
              ColourOf(frames, "popup-border"),
+             ColourOf(frames, "edge-window"),
              frames[QStringLiteral("radius")].toInt(),
              frames[QStringLiteral("edit-padding")].toInt()},
       sheet_(std::move(sheet)) {
@@ -129,7 +130,24 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const {
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // The base style darkens the window colour by 140 into these edges; with
+    // the focus they take the ring's colour, as the frames of edits and lists
+    // do, in place of the base style's own focused outline.
+    const QColor edgeWindow = option->state & State_HasFocus ? frame_.focusBorder.lighter(140) : frame_.edgeWindow;
+    if (const auto* picker = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        picker && control == CC_ComboBox && frame_.edgeWindow.isValid()) {
+        QStyleOptionComboBox edged = *picker;
+        edged.palette.setColor(QPalette::Window, edgeWindow);
+        QProxyStyle::drawComplexControl(control, &edged, painter, widget);
+    } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+               slider && control == CC_Slider && frame_.edgeWindow.isValid()) {
+        QStyleOptionSlider edged = *slider;
+        edged.palette.setColor(QPalette::Window, edgeWindow);
+        edged.state &= ~State_KeyboardFocusChange;
+        QProxyStyle::drawComplexControl(control, &edged, painter, widget);
+    } else {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
     if ((control == CC_ComboBox || control == CC_Slider) && (option->state & State_HasFocus))
         DrawRing(painter, option->rect, frame_.focusBorder);
 }

@@ -19,8 +19,10 @@ public:
     // `widgets`: by "#objectName" or class name, "color", "background",
     // "border-top" and "border-bottom" colours; `frames`: the "border",
     // "focus-border" and "background" colours, "radius" and "edit-padding" of
-    // the frames of edits and lists, "popup-border" of combo box popups;
-    // `sheet` for tool tips.
+    // the frames of edits and lists, "popup-border" of combo box popups,
+    // "edge-window": the window colour that the base style darkens into the
+    // edges of combo boxes and sliders, given to them alone so that the
+    // window's own background keeps its colour; `sheet` for tool tips.
     ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet);
 
     void polish(QWidget* widget) override;
@@ -52,7 +54,7 @@ private:
     void DrawRing(QPainter* painter, const QRect& rect, const QColor& colour, int width = 2) const;
 
     struct Frame {
-        QColor border, focusBorder, background, popupBorder;
+        QColor border, focusBorder, background, popupBorder, edgeWindow;
         int radius = 0, editPadding = 0;
     };
     QHash<QString, Look> looks_;
