@@ -147,15 +147,20 @@ void Database::CheckSchema(const Deadline& deadline) {
     // multiplies the planner's work, which no interrupt reaches either.
     Statement tables(*this,
                      "SELECT (SELECT count(*) FROM pragma_table_xinfo(s.name) WHERE hidden = 2),"
-                     " (SELECT count(*) FROM pragma_index_list(s.name))"
+                     " (SELECT count(*) FROM pragma_index_list(s.name)),"
+                     " (SELECT count(*) FROM pragma_index_list(s.name) AS i, pragma_index_info(i.name)"
+                     "  GROUP BY i.name ORDER BY 1 DESC LIMIT 1)"
                      " FROM sqlite_schema AS s WHERE s.type = 'table' COLLATE NOCASE",
                      deadline);
     while (tables.Step()) {
         if (tables.Int64(0) > 0)
             throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
         if (tables.Int64(1) > MaxIndexesPerTable)
-            throw Error(BoundMessage(path_, "has a table with more indexes than the " +
-                                                Thousands(MaxIndexesPerTable) + " this program allows"));
+            throw Error(BoundMessage(path_, "has a table with more indexes than the " + Thousands(MaxIndexesPerTable) +
+                                                " this program allows"));
+        if (tables.Int64(2) > MaxColumnsPerIndex)
+            throw Error(BoundMessage(path_, "has an index on more columns than the " + Thousands(MaxColumnsPerIndex) +
+                                                " this program allows"));
     }
 }
 

@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NineIndexesLabelledINDEX",
                 Sql(TableT(9) + "CREATE VIEW PData AS SELECT * FROM T;" + Relabelled("index", "INDEX")),
                 Refused("has a table with more indexes than the 8 this program allows")},
+        BadFile{"IndexOnSeventeenColumns",
+                Sql(TableT(1) + "CREATE INDEX Wide ON T (a, b, c, a, b, c, a, b, c, a, b, c, a, b, c, a, b);" +
+                    "CREATE VIEW PData AS SELECT * FROM T;"),
+                Refused("has an index on more columns than the 16 this program allows")},
         // An ID the list converted finds its row again, however it is stored.
         BadFile{"EveryValueTextUntyped", Sql(kUntyped + kTextRows), kGoodAnswers},
         BadFile{"EveryValueTextInTextColumns",
