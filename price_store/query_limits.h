@@ -46,7 +46,7 @@ inline constexpr int MaxIndexesPerTable = 8;
 inline constexpr int MaxColumnsPerIndex = 16;
 // Column reads one statement's preparation may make, views included: they
 // bound the terms the planner weighs, which no interrupt reaches.
-inline constexpr int MaxReadsPerStatement = 500;
+inline constexpr int MaxReadsPerStatement = 250;
 // SQLite's own memory, for the whole process, and one statement's program.
 inline constexpr long long MaxSqliteHeapBytes = 16 * 1024 * 1024;
 inline constexpr int MaxStatementOperations = 10000;

@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Sql(std::string(kPDataSchema) + kRows + "INSERT INTO PData VALUES (9, 'Ohio', printf('%.*c', " +
                     std::to_string(MaxValueBytes + 1) + ", 'n'), 1.0,0,0,0,0,0);"),
                 Refused("holds a value longer than the 256 KiB this program reads", "string or blob too big")},
-        // A 64-way join under 1,000 terms: seconds of planning, refused at its 501st column read.
+        // A 64-way join under 1,000 terms: seconds of planning, refused at its 251st column read.
         BadFile{"CostlyToPlanView", Sql(JoinView(64, 1000, 4)),
-                Refused("makes a query read more columns than the 500 this program allows")},
+                Refused("makes a query read more columns than the 250 this program allows")},
         BadFile{"JoinWithinTheReadBound", Sql(JoinView(2, 60, 2)), kGoodAnswers},
         BadFile{"EightIndexesOnATable", Sql(TableT(8) + "CREATE VIEW PData AS SELECT * FROM T;"), kGoodAnswers},
         BadFile{"NineIndexesOnATable", Sql(TableT(9) + "CREATE VIEW PData AS SELECT * FROM T;"),
