@@ -143,8 +143,9 @@ void Database::CheckSchema(const Deadline& deadline) {
     if (views.Int64(0) > MaxViews)
         throw Error(BoundMessage(path_, "has more views than the " + Thousands(MaxViews) + " this program allows"));
     // What SQLite built of each table: virtual generated columns run the
-    // file's functions, unseen by the authorizer, on every read; every index
-    // multiplies the planner's work, which no interrupt reaches either.
+    // file's functions, unseen by the authorizer, on every read; every index,
+    // and every column of one, multiplies the planner's work, which no
+    // interrupt reaches either.
     Statement tables(*this,
                      "SELECT (SELECT count(*) FROM pragma_table_xinfo(s.name) WHERE hidden = 2),"
                      " (SELECT count(*) FROM pragma_index_list(s.name)),"
