@@ -43,7 +43,7 @@ void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 100);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 10);
-    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 10000);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, MaxStatementOperations);
     sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, 8);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 256);
@@ -59,7 +59,23 @@ void SetLimits(sqlite3* db) {
 constexpr std::string_view kCheapFunctions[] = {"abs",    "coalesce", "ifnull", "nullif", "iif",    "round",
                                                 "typeof", "lower",    "upper",  "length", "substr", "substring"};
 
+std::string Thousands(long long n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string BoundMessage(const std::string& path, std::string_view what, std::string_view sqliteWords) {
+    std::string message = "The price file \"" + MessageQuote(path) + "\" " + std::string(what);
+    if (!sqliteWords.empty()) message += ": " + std::string(sqliteWords);
+    return message;
+}
 
 Database::Connection Database::Open(const std::string& path) {
     // The file is only ever read and comes from outside the program: a missing
@@ -74,7 +90,8 @@ Database::Connection Database::Open(const std::string& path) {
     return connection;
 }
 
-Database::Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline) : db_(Open(path)) {
+Database::Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline)
+    : path_(path), db_(Open(path)) {
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     SetLimits(Handle());
@@ -89,32 +106,75 @@ Database::Database(const std::string& path, const QueryLimits& limits, const Dea
             Fail();
     }
     CheckSchema(deadline);
-    RefuseCostlyFunctions();
+    RefuseCostlyStatements();
 }
 
-void Database::Fail() const { throw Error(MessageQuote(sqlite3_errmsg(Handle()))); }
+void Database::Fail() const {
+    const std::string words = MessageQuote(sqlite3_errmsg(Handle()));
+    switch (sqlite3_errcode(Handle())) {
+        case SQLITE_NOMEM:
+            throw Error(BoundMessage(path_,
+                                     "needs more than this program gives SQLite (" +
+                                         Thousands(MaxSqliteHeapBytes / 1024 / 1024) + " MiB of memory, " +
+                                         Thousands(MaxStatementOperations) + " operations a statement)",
+                                     words));
+        case SQLITE_TOOBIG:
+            throw Error(BoundMessage(
+                path_, "holds a value longer than the " + Thousands(MaxValueBytes / 1024) + " KiB this program reads",
+                words));
+        case SQLITE_AUTH:
+            if (reads_ > MaxReadsPerStatement)
+                throw Error(BoundMessage(path_, "makes a query read more columns than the " +
+                                                    Thousands(MaxReadsPerStatement) + " this program allows"));
+            break;
+        default:
+            break;
+    }
+    throw Error(words);
+}
 
 void Database::CheckSchema(const Deadline& deadline) {
-    // Preparing a statement over a long chain of views takes time that
-    // neither the progress handler nor an interrupt reaches. Virtual generated
-    // columns run the file's functions, unseen by the authorizer, on every read.
-    Statement schema(*this,
-                     "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'view'),"
-                     " (SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
-                     "  WHERE s.type = 'table' AND c.hidden = 2)",
+    // sqlite_schema's labels are the file's word, but SQLite builds an object
+    // only where its type and names match its CREATE statement, letter case
+    // ignored. Nothing here works out a view's columns: for a long chain of
+    // views, or a costly one, that takes time no interrupt reaches.
+    Statement views(*this, "SELECT count(*) FROM sqlite_schema WHERE type = 'view' COLLATE NOCASE", deadline);
+    if (!views.Step()) Fail();
+    if (views.Int64(0) > MaxViews)
+        throw Error(BoundMessage(path_, "has more views than the " + Thousands(MaxViews) + " this program allows"));
+    // What SQLite built of each table: virtual generated columns run the
+    // file's functions, unseen by the authorizer, on every read; every index,
+    // and every column of one, multiplies the planner's work, which no
+    // interrupt reaches either.
+    Statement tables(*this,
+                     "SELECT (SELECT count(*) FROM pragma_table_xinfo(s.name) WHERE hidden = 2),"
+                     " (SELECT count(*) FROM pragma_index_list(s.name)),"
+                     " (SELECT count(*) FROM pragma_index_list(s.name) AS i, pragma_index_info(i.name)"
+                     "  GROUP BY i.name ORDER BY 1 DESC LIMIT 1)"
+                     " FROM sqlite_schema AS s WHERE s.type = 'table' COLLATE NOCASE",
                      deadline);
-    if (!schema.Step()) Fail();
-    if (schema.Int64(0) > MaxViews) throw Error("too many views: more than " + std::to_string(MaxViews));
-    if (schema.Int64(1) > 0) throw Error("virtual generated columns are not supported");
+    while (tables.Step()) {
+        if (tables.Int64(0) > 0)
+            throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
+        if (tables.Int64(1) > MaxIndexesPerTable)
+            throw Error(BoundMessage(path_, "has a table with more indexes than the " + Thousands(MaxIndexesPerTable) +
+                                                " this program allows"));
+        if (tables.Int64(2) > MaxColumnsPerIndex)
+            throw Error(BoundMessage(path_, "has an index on more columns than the " + Thousands(MaxColumnsPerIndex) +
+                                                " this program allows"));
+    }
 }
 
-void Database::RefuseCostlyFunctions() {
+void Database::RefuseCostlyStatements() {
     // A single function call is out of the progress handler's reach, and some
-    // take time that grows with the square of their arguments' length.
-    sqlite3_set_authorizer(Handle(), &Database::Authorize, nullptr);
+    // take time that grows with the square of their arguments' length. Every
+    // column read reaches the authorizer before the planner starts.
+    sqlite3_set_authorizer(Handle(), &Database::Authorize, this);
 }
 
-int Database::Authorize(void*, int action, const char*, const char* function, const char*, const char*) {
+int Database::Authorize(void* database, int action, const char*, const char* function, const char*, const char*) {
+    if (action == SQLITE_READ)
+        return ++static_cast<Database*>(database)->reads_ > MaxReadsPerStatement ? SQLITE_DENY : SQLITE_OK;
     if (action != SQLITE_FUNCTION) return SQLITE_OK;
     const bool cheap = function != nullptr && std::ranges::any_of(kCheapFunctions, [&](std::string_view name) {
                            return EqualIgnoringAsciiCase(name, function);
@@ -133,6 +193,7 @@ int DeadlineWatch::OnProgress(void* deadline) { return static_cast<const Deadlin
 
 Statement::Statement(Database& db, std::string_view sql, const Deadline& deadline)
     : db_(db), watch_(db.Handle(), deadline) {
+    db_.StartPreparing();
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         db_.Fail();
     }
@@ -148,6 +209,7 @@ void Statement::BindText(int parameter, std::string_view text) {
 }
 
 bool Statement::Step() {
+    db_.StartPreparing();
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW:
             return true;

@@ -13,6 +13,10 @@
 
 namespace brevanta {
 
+// The message of a file that one of the store's bounds refuses:
+// 'The price file "<path>" <what>', then ": <SQLite's words>" where given.
+std::string BoundMessage(const std::string& path, std::string_view what, std::string_view sqliteWords = {});
+
 // A read-only SQLite connection. Nothing is ever created, written or deleted
 // through it: a missing file fails with SQLite's own message. Opening runs
 // under the deadline of the action that first asks for the file. SetUpSqlite()
@@ -22,9 +26,15 @@ public:
     Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline);
 
     sqlite3* Handle() const { return db_.get(); }
+    const std::string& Path() const { return path_; }
 
-    // Throws Error with the connection's current message.
+    // Throws Error with the connection's current message; where one of the
+    // store's bounds caused it, the message names that bound.
     [[noreturn]] void Fail() const;
+
+    // Starts the count of column reads for a statement about to be prepared,
+    // or stepped (which may prepare it again).
+    void StartPreparing() { reads_ = 0; }
 
 private:
     struct Close {
@@ -35,12 +45,15 @@ private:
     static Connection Open(const std::string& path);
     // Fails when the file's schema is beyond what the store will prepare.
     void CheckSchema(const Deadline& deadline);
-    // Refuses every function call but a few cheap ones. Installed after
-    // CheckSchema(), whose own count() it would refuse.
-    void RefuseCostlyFunctions();
-    static int Authorize(void*, int action, const char*, const char* function, const char*, const char*);
+    // Refuses every function call but a few cheap ones, and column reads
+    // beyond MaxReadsPerStatement. Installed after CheckSchema(), whose own
+    // count() it would refuse.
+    void RefuseCostlyStatements();
+    static int Authorize(void* database, int action, const char*, const char* function, const char*, const char*);
 
+    std::string path_;
     Connection db_;
+    int reads_ = 0;
 };
 
 // Interrupts what the connection runs once the deadline has passed, for the

@@ -18,15 +18,21 @@ namespace {
 // Counts the rows a list keeps; beyond the limit the query fails.
 class AnswerBound {
 public:
-    explicit AnswerBound(std::size_t maxBytes) : left_(std::min(maxBytes, MaxAnswerBytes)) {}
+    AnswerBound(const Database& db, std::size_t maxBytes) : db_(db), left_(std::min(maxBytes, MaxAnswerBytes)) {}
 
     void Keep(std::size_t nameBytes) {
         const std::size_t bytes = nameBytes + AnswerRowBytes;
-        if (bytes > left_) throw Error(sqlite3_errstr(SQLITE_TOOBIG));
+        if (bytes > left_) {
+            throw Error(BoundMessage(db_.Path(),
+                                     "has more names than the " + std::to_string(MaxAnswerBytes / 1024 / 1024) +
+                                         " MiB this program keeps for its lists",
+                                     sqlite3_errstr(SQLITE_TOOBIG)));
+        }
         left_ -= bytes;
     }
 
 private:
+    const Database& db_;
     std::size_t left_;
 };
 
@@ -46,6 +52,15 @@ std::int32_t ReadId(Statement& rows) {
         if (value >= kMin && value <= kMax && value == std::trunc(value)) return static_cast<std::int32_t>(value);
     }
     return StrToInt(rows.TextView(id));
+}
+
+// The ID as ReadId() reads it, or none where it does not convert.
+std::optional<std::int32_t> ConvertedId(Statement& rows) {
+    try {
+        return ReadId(rows);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
@@ -108,8 +123,9 @@ Database& PriceStore::Connection(const Deadline& deadline) {
 }
 
 std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::size_t maxBytes) {
-    Statement rows(Connection(deadline), "SELECT DISTINCT State FROM PData", deadline);
-    AnswerBound bound(maxBytes);
+    Database& db = Connection(deadline);
+    Statement rows(db, "SELECT DISTINCT State FROM PData", deadline);
+    AnswerBound bound(db, maxBytes);
     std::vector<std::string> states;
     while (rows.Step()) {
         states.push_back(rows.Text(rows.Field("State")));
@@ -120,8 +136,9 @@ std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::s
 
 std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
                                               std::size_t maxBytes) {
-    Statement rows(Connection(deadline), "SELECT * FROM PData WHERE State=?", deadline);
-    AnswerBound bound(maxBytes);
+    Database& db = Connection(deadline);
+    Statement rows(db, "SELECT * FROM PData WHERE State=?", deadline);
+    AnswerBound bound(db, maxBytes);
     rows.BindText(1, state);
     std::vector<CityEntry> cities;
     while (rows.Step()) {
@@ -137,22 +154,37 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const De
 }
 
 CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline) {
-    Statement rows(Connection(deadline),
-                   "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId),
-                   deadline);
+    Database& db = Connection(deadline);
     CityPair pair;
-    while (rows.Step()) {
-        const std::int32_t id = ReadId(rows);
-        std::optional<CityPrices> prices;
-        if (id == homeId) {
-            prices = ReadPrices(rows, decimalSeparator_);
-            pair.Home = prices;
+    // Walks the rows, taking those whose ID is a missing side's; `converts`
+    // reads an ID that may not convert, and passes such a row over.
+    const auto take = [&](Statement& rows, bool home, bool target, bool converts) {
+        while (rows.Step()) {
+            const std::optional<std::int32_t> id = converts ? ConvertedId(rows) : ReadId(rows);
+            std::optional<CityPrices> prices;
+            if (home && id == homeId) {
+                prices = ReadPrices(rows, decimalSeparator_);
+                pair.Home = prices;
+            }
+            if (target && id == targetId) {
+                if (!prices) prices = ReadPrices(rows, decimalSeparator_);
+                pair.Target = prices;
+            }
         }
-        if (id == targetId) {
-            if (!prices) prices = ReadPrices(rows, decimalSeparator_);
-            pair.Target = prices;
-        }
+    };
+    {
+        Statement rows(db,
+                       "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId),
+                       deadline);
+        take(rows, true, true, false);
     }
+    if (pair.Home && pair.Target) return pair;
+    // A list reads an ID stored as text ('2', '02', '+2') as the number it
+    // converts to, which "ID=2" does not match in a column without numeric
+    // affinity. Texts and blobs sort after every number, so with an integer
+    // key this finds no row at once.
+    Statement rows(db, "SELECT * FROM PData WHERE ID >= ''", deadline);
+    take(rows, !pair.Home, !pair.Target, true);
     return pair;
 }
 

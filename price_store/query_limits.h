@@ -39,5 +39,16 @@ inline constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t AnswerRowBytes = 64;
 // Views in the file's schema.
 inline constexpr int MaxViews = 16;
+// Indexes on one table (those SQLite makes for UNIQUE and PRIMARY KEY
+// included), and columns in one index: the planner weighs each of them
+// against every term.
+inline constexpr int MaxIndexesPerTable = 8;
+inline constexpr int MaxColumnsPerIndex = 16;
+// Column reads one statement's preparation may make, views included: they
+// bound the terms the planner weighs, which no interrupt reaches.
+inline constexpr int MaxReadsPerStatement = 250;
+// SQLite's own memory, for the whole process, and one statement's program.
+inline constexpr long long MaxSqliteHeapBytes = 16 * 1024 * 1024;
+inline constexpr int MaxStatementOperations = 10000;
 
 }  // namespace brevanta

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "price_store/query_limits.h"
 #include "price_store/readonly_vfs.h"
 
 namespace brevanta {
@@ -15,7 +16,7 @@ void SetUpSqlite() {
         // A bound on what a hostile file can make SQLite build (a statement
         // over many views, a row of huge values), far above the few MiB that
         // real files need; the price file is the process's only SQLite use.
-        sqlite3_hard_heap_limit64(16 * 1024 * 1024);
+        sqlite3_hard_heap_limit64(MaxSqliteHeapBytes);
     });
 }
 

@@ -217,7 +217,9 @@ TEST(WindowHostile, WhatTheListsHoldInAllIsBounded) {
                  " (1000002, 'Texas', 'Dallas', 0.5, 0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
-    EXPECT_EQ(t.reporter.messages, QStringList{"string or blob too big."});
+    EXPECT_EQ(t.reporter.messages,
+              QStringList{"The price file \"Prices\" has more names than the 16 MiB this program keeps for its lists:"
+                          " string or blob too big."});
     EXPECT_EQ(f.CityList1->count(), many);
     EXPECT_EQ(f.CityList2->count(), 0);
     PickState(f.CState2, 1);

@@ -2,10 +2,8 @@
 // query ends in SQLite's or the conversion's message or a correct answer,
 // within a bounded time, without creating or changing any file, and the next
 // query works once the cause is gone.
-#include "types/error.h"
-#include "tests/fixture.h"
+#include "tests/hostile_file.h"
 #include "tests/lock_holder.h"
-#include "price_store/price_store.h"
 #include "price_store/value_text.h"
 
 #include <gtest/gtest.h>
@@ -19,83 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace brevanta {
-namespace {
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using test::ErrorOf;
-using test::kPDataSchema;
-using test::ReadBytes;
-using test::ScratchDir;
-using test::SlowView;
-using test::WriteDatabase;
-
-constexpr QueryLimits kShortLimits{100ms};
-constexpr auto kShortAnswerTime = 300ms;
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Every file of the folder with its contents.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<other>";
-    return files;
-}
-
-// Whatever the cause left beside "Prices" (a journal, a FIFO) goes too.
-void RemoveAllBut(const std::string& keep) {
-    for (const auto& entry : fs::directory_iterator("."))
-        if (entry.path().filename() != keep) fs::remove(entry.path());
-}
-
-const std::string kRows =
-    "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5), (2,'Ohio','Dayton',0.75,-1,-2,-3,-4,-5),"
-    " (3,'Texas','Austin',1.0,0,0,0,0,0);";
-
-// The answers of all three queries, asked as one action, or the first
-// failure's message.
-std::string Answers(PriceStore& store) {
-    const Deadline action(kShortAnswerTime);
-    return ErrorOf([&] {
-        std::string out;
-        for (const std::string& state : store.ListStates(action)) {
-            out += state + ":";
-            for (const CityEntry& city : store.ListCities(state, action))
-                out += " " + city.City + "#" + std::to_string(city.ID);
-            out += ";";
-        }
-        const CityPair pair = store.ReadCityPair(1, 2, action);
-        out += pair.Home ? " home " + std::to_string(pair.Home->Coef) : " no home";
-        out += pair.Target ? " target " + std::to_string(pair.Target->Index[HealthCare]) : " no target";
-        throw Error(out);
-    });
-}
-
-const std::string kGoodAnswers = "Ohio: Akron#1 Dayton#2;Texas: Austin#3; home 1.250000 target -5";
-
-std::string GoodDatabaseBytes() {
-    WriteDatabase("good.db", std::string(kPDataSchema) + kRows);
-    std::string bytes = ReadBytes("good.db");
-    fs::remove("good.db");
-    return bytes;
-}
-
-struct BadFile {
-    const char* name;
-    std::function<void()> make;  // writes "Prices" in the working folder
-    std::string answers;         // Answers() of a fresh store
-};
-
-void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
-
-class HostileFile : public ::testing::TestWithParam<BadFile> {
-protected:
-    ScratchDir dir_;
-};
+namespace brevanta::test {
 
 TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
     const BadFile& c = GetParam();
@@ -120,13 +42,7 @@ TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
     EXPECT_EQ(Answers(store), kGoodAnswers);
 }
 
-std::function<void()> Sql(std::string sql) {
-    return [sql] { WriteDatabase("Prices", sql); };
-}
-
-std::function<void()> Bytes(std::function<std::string()> bytes) {
-    return [bytes] { WriteBytes("Prices", bytes()); };
-}
+namespace {
 
 std::string Garbage(std::size_t size) {
     std::string bytes(size, '\0');
@@ -168,22 +84,6 @@ std::function<void()> ViewOfRows(std::string city, std::string where = "") {
         " Transportation, \"Health Care\" FROM T " +
         where + ";");
 }
-
-// PData at the end of `count` views, each reading the one before it `fanOut` times.
-std::function<void()> ViewChain(int count, int fanOut) {
-    std::string sql = "BEGIN; CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;";
-    for (int i = 1; i < count; ++i) {
-        const std::string before = "SELECT * FROM V" + std::to_string(i - 1);
-        sql += "CREATE VIEW V" + std::to_string(i) + " AS " + before;
-        for (int k = 1; k < fanOut; ++k)
-            sql += " UNION ALL " + before;
-        sql += ";";
-    }
-    return Sql(sql + "CREATE VIEW PData AS SELECT * FROM V" + std::to_string(count - 1) + "; COMMIT;");
-}
-
-const std::string kUntyped =
-    "CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\");";
 
 // A value of `count` repeats of `unit` as SQL, and as a message quotes it.
 std::string Repeated(const std::string& unit, int count) {
@@ -309,18 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
             "not authorized to use function: instr"},
         BadFile{"ZeroblobCity", ViewOfRows("zeroblob(1000000000)"), "not authorized to use function: zeroblob"},
         BadFile{"RandomblobCity", ViewOfRows("randomblob(1000000000)"), "not authorized to use function: randomblob"},
-        BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), "not authorized to use function: printf"},
-        BadFile{"VirtualGeneratedCity",
-                Sql("CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef, Groceries,"
-                    " Housing, Utilities, Transportation, \"Health Care\");"),
-                "virtual generated columns are not supported"},
-        BadFile{"StoredNameBeyondLengthLimit",
-                Sql(std::string(kPDataSchema) + kRows + "INSERT INTO PData VALUES (9, 'Ohio', printf('%.*c', " +
-                    std::to_string(MaxValueBytes + 1) + ", 'n'), 1.0,0,0,0,0,0);"),
-                "string or blob too big"},
-        // Preparing these takes time no interrupt reaches (about 40 s for 3,000).
-        BadFile{"ChainOf3000Views", ViewChain(3000, 1), "too many views: more than " + std::to_string(MaxViews)},
-        BadFile{"ViewsReadingTheirPredecessorTwice", ViewChain(MaxViews - 1, 2), "out of memory"}),
+        BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), "not authorized to use function: printf"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class PriceStoreHostile : public ::testing::Test {
@@ -383,8 +272,9 @@ TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
     // Here every row matches, so the time runs out between rows, not inside one.
     EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1, Deadline(kShortAnswerTime)); }), "interrupted");
     // A list fills up first, whatever the time allowed.
-    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio", Deadline(std::chrono::minutes(1))); }), "string or blob too big");
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio", Deadline(std::chrono::minutes(1))); }),
+              Refused("has more names than the 16 MiB this program keeps for its lists", "string or blob too big"));
 }
 
 }  // namespace
-}  // namespace brevanta
+}  // namespace brevanta::test

@@ -137,6 +137,47 @@ TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
     }
 }
 
+// The list reads an ID stored as text ('02') as the number it converts to;
+// that number finds the row again, in a column of any affinity.
+TEST_F(PriceStoreTest, AnIdStoredAsTextFindsItsRowAgain) {
+    const std::string rows =
+        "INSERT INTO PData VALUES ('1','S','A','1.25','1','2','3','4','5'), "
+        "('02','S','B','0.75','-1','-2','-3','-4','-5'),"
+        " ('+3','S','C','1.5','10','20','30','40','50'), (X'36','S','F','3.0','6','6','6','6','6'),"
+        " ('x4','S','D','9','9','9','9','9','9'), ('4e','S','D','9','9','9','9','9','9'),"
+        " ('5 5','S','D','9','9','9','9','9','9'), (NULL,'S','D','9','9','9','9','9','9');";
+    const auto a = Prices(1.25, {1, 2, 3, 4, 5});
+    const auto b = Prices(0.75, {-1, -2, -3, -4, -5});
+    const auto c = Prices(1.5, {10, 20, 30, 40, 50});
+    const auto f = Prices(3.0, {6, 6, 6, 6, 6});
+    const struct {
+        std::int32_t home, target;
+        std::optional<CityPrices> expectedHome, expectedTarget;
+    } cases[] = {
+        {1, 2, a, b},
+        {2, 3, b, c},
+        {3, 3, c, c},
+        {6, 1, f, a},
+        // IDs that do not convert are no match, and no error.
+        {4, 4, std::nullopt, std::nullopt},
+        {5, 0, std::nullopt, std::nullopt},
+    };
+    for (const char* type : {"", "TEXT", "NUMERIC", "BLOB"}) {
+        WriteDatabase("Prices", "CREATE TABLE PData (ID " + std::string(type) +
+                                    ", State, City, Coef, Groceries, Housing, Utilities, Transportation,"
+                                    " \"Health Care\");" +
+                                    rows);
+        PriceStore store(".");
+        for (const auto& t : cases) {
+            SCOPED_TRACE("ID " + std::string(type) + ", ids " + std::to_string(t.home) + ", " +
+                         std::to_string(t.target));
+            const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
+            EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
+            EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
+        }
+    }
+}
+
 TEST_F(PriceStoreTest, MissingFileFailsWithoutCreatingItAndIsRetried) {
     PriceStore store(".");
     EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline{}); }), "unable to open database file");

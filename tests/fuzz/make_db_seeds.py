@@ -17,6 +17,24 @@ VIEW_OF_ROWS = ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groc
                 " INSERT INTO T VALUES (1,'Alabama','Anniston',1.0,0,0,0,0,0);"
                 ' CREATE VIEW PData AS SELECT ID, State, {city} AS City, Coef, Groceries, Housing, Utilities,'
                 ' Transportation, "Health Care" FROM T {where};')
+RELABEL = "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET type = '{to}' WHERE type = '{frm}'; PRAGMA writable_schema=OFF;"
+
+
+def and_tree(first, count, tables):
+    """`count` equalities between `tables` copies of T as a balanced tree of ANDs."""
+    if count == 1:
+        return f't{first % tables}.{"abc"[first % 3]} = t{(first * 7 + 1) % tables}.{"abc"[(first + 1) % 3]}'
+    half = count // 2
+    return f'({and_tree(first, half, tables)} AND {and_tree(first + half, count - half, tables)})'
+
+
+# A 64-way join under 300 terms over a table with 8 indexes: costly to plan.
+COSTLY_PLAN = ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, a, b, c);'
+               " INSERT INTO T VALUES (1,'Ohio','Akron',1,1,1);"
+               + ''.join(f'CREATE INDEX T{i} ON T ({", ".join("abc"[(i + k) % 3] for k in range(3))}, ID);'
+                         for i in range(8))
+               + ' CREATE VIEW PData AS SELECT t0.* FROM ' + ', '.join(f'T AS t{i}' for i in range(64))
+               + ' WHERE ' + and_tree(0, 300, 64) + ';')
 SEEDS = {
     'sample': SCHEMA + ROWS,
     'empty_table': SCHEMA,
@@ -41,6 +59,18 @@ SEEDS = {
                  + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1} UNION ALL SELECT * FROM V{i - 1};'
                            for i in range(1, 15))
                  + 'CREATE VIEW PData AS SELECT * FROM V14;'),
+    'view_chain_relabelled': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
+                              + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1};' for i in range(1, 40))
+                              + 'CREATE VIEW PData AS SELECT * FROM V39;' + RELABEL.format(frm='view', to='VIEW')),
+    'costly_plan': COSTLY_PLAN,
+    'generated_relabelled': ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,'
+                             ' Utilities, Transportation, "Health Care", g AS (trim(City, State)));'
+                             " INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1, 0, 0, 0, 0, 0);"
+                             + RELABEL.format(frm='table', to='Table')),
+    'text_ids': ('CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities,'
+                 ' Transportation, "Health Care");'
+                 " INSERT INTO PData VALUES ('1','Ohio','A','1.5','1','2','3','4','5'),"
+                 " ('02','Ohio','B','0.75','1','2','3','4','5');"),
     'generated_city': ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef,'
                        ' Groceries, Housing, Utilities, Transportation, "Health Care");'
                        " INSERT INTO PData (ID, State, Name, Coef) VALUES (1, 'Ohio', 'a', 1);"),
