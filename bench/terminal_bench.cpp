@@ -38,7 +38,7 @@ void Rank(benchmark::State& state, const Dataset* data, terminal::Format format)
     try {
         PriceStore store(".", data->file.string());
         const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
-        const QString home = areas.Place(areas.areas.front());
+        const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
         int turn = 0;
         for (auto _ : state) {
             double answer = 0, floor = 0;

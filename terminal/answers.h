@@ -34,7 +34,7 @@ struct Settings {
 
 // One comparison as the window shows it.
 struct Comparison {
-    QString caption;
+    std::string caption;
     std::int64_t salary = 0;  // the comparable salary; 0 where the ratio is not above 0
     std::string salaryText;
     std::array<std::int64_t, CategoryCount> percent{};
@@ -45,10 +45,12 @@ struct Comparison {
 Comparison Compare(PriceStore& store, const Areas& areas, const Area& home, const Area& target, std::int32_t salary,
                    std::string_view decimalSeparator, const Deadline& deadline);
 
-// An area of a ranking and the salary that keeps pace with its prices.
+// An area of a ranking and the salary that keeps pace with its prices (0
+// where the ratio is not above 0).
 struct Ranked {
     std::int64_t salary = 0;
-    std::size_t area = 0;  // index into the ranked areas
+    std::uint32_t area = 0;  // index into the ranked areas
+    bool priced = false;     // the ratio is above 0
 };
 
 // `areas` ranked by the comparable salary against `home`, the lowest first;

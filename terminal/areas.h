@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "price_store/price_store.h"
@@ -14,26 +15,35 @@ namespace brevanta::terminal {
 // One city of the price file, as the window lists it.
 struct Area {
     std::uint32_t state = 0;  // index into Areas::states
+    bool plain = false;       // city and state are shown as stored
     CityEntry entry;
     CityPrices prices;  // read only where asked for
 };
 
 // Every state and city of the price file in the window's order: the states as
 // ListStates gives them, each state's cities in the order of its rows. That
-// order is "the file's order" wherever the terminal speaks of one.
+// order is "the file's order" wherever the terminal speaks of one. Names are
+// given as the window shows them (ShownName), in UTF-8.
 struct Areas {
     std::vector<std::string> states;  // the stored bytes
-    std::vector<QString> shownStates;
+    std::vector<std::string> shownStates;
     std::vector<Area> areas;
 
-    QString City(const Area& area) const;
+    std::string City(const Area& area) const;
     // "City, State", the form --from and --to take.
-    QString Place(const Area& area) const;
+    std::string Place(const Area& area) const;
     // The same as the terminal's words show it: each name isolated where it
     // could reorder the text around it. --from and --to take it too.
-    QString ShownPlace(const Area& area) const;
-    QString ShownState(std::size_t state) const;
+    std::string ShownPlace(const Area& area) const;
+    std::string ShownState(std::size_t state) const;
+    // Columns(ShownPlace(area)), without building it where the names are plain.
+    std::size_t ShownPlaceColumns(const Area& area) const;
 };
+
+// ShownName() in UTF-8; a name of plain ASCII letters, digits, punctuation and
+// blanks, short enough, is shown as it is stored, without a detour.
+std::string Shown(std::string_view stored);
+bool PlainAscii(std::string_view name);
 
 // What one answer may hold of a file in all, counted as AnswerBytes() counts
 // a list; beyond it the answer fails with "string or blob too big". A million

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <algorithm>
 #include <charconv>
 
 namespace brevanta::terminal {
@@ -14,7 +15,7 @@ void WriteCsvField(Output& out, const Cell& cell) {
         out << *number;
         return;
     }
-    const std::string text = std::get<QString>(cell).toStdString();
+    const std::string& text = std::get<std::string>(cell);
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         out << text;
         return;
@@ -33,7 +34,7 @@ void WriteJsonValue(Output& out, const Cell& cell) {
         return;
     }
     std::string quoted = "\"";
-    for (const char c : std::get<QString>(cell).toStdString()) {
+    for (const char c : std::get<std::string>(cell)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             quoted += '\\';
@@ -119,9 +120,11 @@ void RecordWriter::End() {
     if (format_ == Format::Json) out_ << (first_ ? "]\n" : "\n]\n");
 }
 
-std::size_t Columns(const QString& text) {
+std::size_t Columns(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text.size();
     std::size_t columns = 0;
-    for (const char32_t c : text.toUcs4()) {
+    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
         switch (QChar::category(c)) {
             case QChar::Mark_NonSpacing:
             case QChar::Mark_Enclosing:
@@ -134,11 +137,11 @@ std::size_t Columns(const QString& text) {
     return columns;
 }
 
-QString Padded(const QString& text, std::size_t columns, bool right) {
+std::string Padded(std::string_view text, std::size_t columns, bool right) {
     const std::size_t width = Columns(text);
-    if (width >= columns) return text;
-    const QString blanks(static_cast<qsizetype>(columns - width), u' ');
-    return right ? blanks + text : text + blanks;
+    if (width >= columns) return std::string(text);
+    const std::string blanks(columns - width, ' ');
+    return right ? blanks + std::string(text) : std::string(text) + blanks;
 }
 
 }  // namespace brevanta::terminal

@@ -36,8 +36,8 @@ private:
     bool failed_ = false;
 };
 
-// A field of a machine-readable row: text, or a whole number.
-using Cell = std::variant<QString, std::int64_t>;
+// A field of a machine-readable row: UTF-8 text, or a whole number.
+using Cell = std::variant<std::string, std::int64_t>;
 
 // Rows with named fields as csv (RFC 4180: a header row, CRLF, fields quoted
 // where they hold a comma, a quote or a line break) or as a json array of
@@ -55,11 +55,11 @@ private:
     bool first_ = true;
 };
 
-// The columns a terminal gives a text: a wide (East Asian) character takes
-// two, a combining mark or a format character none.
-std::size_t Columns(const QString& text);
+// The columns a terminal gives a UTF-8 text: a wide (East Asian) character
+// takes two, a combining mark or a format character none.
+std::size_t Columns(std::string_view text);
 
 // `text` padded with blanks to `columns`, on the right or (right-aligned) the left.
-QString Padded(const QString& text, std::size_t columns, bool right = false);
+std::string Padded(std::string_view text, std::size_t columns, bool right = false);
 
 }  // namespace brevanta::terminal
