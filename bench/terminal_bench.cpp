@@ -1,6 +1,11 @@
-// The terminal's ranking of every area, as the program answers it, against
-// its floor: listing the states and reading every row once through the store.
+// The terminal's ranking of every area against its floor, listing the states
+// and reading every row once through the store: the ranking alone (what the
+// answer time bounds: reading the figures, finding the home, ranking), and
+// the whole answer as text and as csv, written to memory.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <functional>
 
 #include "bench/bench.h"
 #include "terminal/answers.h"
@@ -8,22 +13,6 @@
 namespace brevanta::bench {
 namespace {
 
-// The whole answer to --from <first place> --salary 100000, in `format`,
-// written to memory; the status and any error it gives.
-std::pair<int, std::string> RankEveryArea(const Dataset& data, const QString& home, terminal::Format format) {
-    PriceStore store(".", data.file.string());
-    terminal::Request request;
-    request.from = home;
-    request.salary = 100000;
-    request.format = format;
-    terminal::Output out;
-    terminal::Output err;
-    const int status = terminal::Answer(request, store, {"."}, out, err);
-    benchmark::DoNotOptimize(out.Held().data());
-    return {status, err.Held()};
-}
-
-// What no ranking can do without: the states, and every city's row read once.
 void ReadEveryRow(const Dataset& data) {
     PriceStore store(".", data.file.string());
     const Deadline deadline;
@@ -33,59 +22,74 @@ void ReadEveryRow(const Dataset& data) {
     benchmark::DoNotOptimize(cities);
 }
 
-void Rank(benchmark::State& state, const Dataset* data, terminal::Format format) {
-    std::vector<double> times, floorTimes, ratios;
+void RankOnly(const Dataset& data, const QString& home) {
+    PriceStore store(".", data.file.string());
+    const Deadline deadline;
+    const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
+    const terminal::Area& from =
+        areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
+    const CityPrices prices = store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
+    benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+}
+
+// The whole answer to --from <first place> --salary 100000.
+void Answer(const Dataset& data, const QString& home, terminal::Format format) {
+    PriceStore store(".", data.file.string());
+    terminal::Request request;
+    request.from = home;
+    request.salary = 100000;
+    request.format = format;
+    terminal::Output out;
+    terminal::Output err;
+    if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) throw std::runtime_error(err.Held());
+    benchmark::DoNotOptimize(out.Held().data());
+}
+
+void Rank(benchmark::State& state, const Dataset* data) {
+    const std::array<const char*, 4> names{"floor", "rank", "text", "csv"};
+    std::array<std::vector<double>, 4> times;
+    std::array<std::vector<double>, 3> ratios;
     try {
         PriceStore store(".", data->file.string());
         const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
         const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
+        const std::array<std::function<void()>, 4> runs{[&] { ReadEveryRow(*data); }, [&] { RankOnly(*data, home); },
+                                                        [&] { Answer(*data, home, terminal::Format::Text); },
+                                                        [&] { Answer(*data, home, terminal::Format::Csv); }};
         int turn = 0;
         for (auto _ : state) {
-            double answer = 0, floor = 0;
-            for (int i = 0; i < 2; ++i) {
+            std::array<double, 4> ms{};
+            for (int i = 0; i < 4; ++i) {
+                const int which = (turn + i) % 4;
                 const auto start = Clock::now();
-                if ((turn + i) % 2 == 0) {
-                    const auto [status, error] = RankEveryArea(*data, home, format);
-                    if (status != terminal::kAnswered) throw std::runtime_error(error);
-                    answer = Milliseconds(Clock::now() - start);
-                } else {
-                    ReadEveryRow(*data);
-                    floor = Milliseconds(Clock::now() - start);
-                }
+                runs[which]();
+                ms[which] = Milliseconds(Clock::now() - start);
             }
             ++turn;
-            state.SetIterationTime(answer / 1000);
-            times.push_back(answer);
-            floorTimes.push_back(floor);
-            ratios.push_back(answer / floor);
+            state.SetIterationTime(ms[1] / 1000);
+            for (int i = 0; i < 4; ++i)
+                times[i].push_back(ms[i]);
+            for (int i = 0; i < 3; ++i)
+                ratios[i].push_back(ms[i + 1] / ms[0]);
         }
         state.counters["areas"] = static_cast<double>(areas.areas.size());
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["median_ms"] = Median(times);
-    state.counters["floor_ms"] = Median(floorTimes);
-    state.counters["vs_floor"] = Median(ratios);
+    for (int i = 0; i < 4; ++i)
+        state.counters[std::string(names[i]) + "_ms"] = Median(times[i]);
+    for (int i = 0; i < 3; ++i)
+        state.counters[std::string(names[i + 1]) + "_vs_floor"] = Median(ratios[i]);
 }
 
 }  // namespace
 
 void RegisterTerminalBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
     for (const Dataset& data : datasets) {
-        for (const auto& [name, format] :
-             {std::pair{"text", terminal::Format::Text}, std::pair{"csv", terminal::Format::Csv}}) {
-            auto* bench = benchmark::RegisterBenchmark(
-                ("terminal/Rank/" + std::string(name) + "/" + data.label).c_str(),
-                [&data, format = format](benchmark::State& state) { Rank(state, &data, format); });
-            bench->UseManualTime()->Unit(benchmark::kMillisecond);
-            if (smoke)
-                bench->Iterations(1);
-            else if (data.label == kLargest)
-                bench->Iterations(5);
-            else
-                bench->Iterations(30);
-        }
+        auto* bench = benchmark::RegisterBenchmark(("terminal/Rank/" + data.label).c_str(), Rank, &data);
+        bench->UseManualTime()->Unit(benchmark::kMillisecond);
+        bench->Iterations(smoke ? 1 : data.label == kLargest ? 5 : 20);
     }
 }
 
