@@ -51,14 +51,14 @@ void Print(std::FILE* stream, const QString& text) {
 // The options that ask for an answer in the terminal instead of the window.
 struct TerminalOptions {
     QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Prints every state and its places, one a line, in the form\n"
+                            QStringLiteral("Prints every state and its places, one a line, in the form "
                                            "that --from and --to take, and exits.")};
     QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("Where you live: \"City, State\" as --list prints it, or its\n"
+                            QStringLiteral("Where you live: \"City, State\" as --list prints it, or its "
                                            "start; letter case is ignored."),
                             QStringLiteral("place")};
     QCommandLineOption to{QStringLiteral("to"),
-                          QStringLiteral("Where you want to live; a state ranks its areas only.\n"
+                          QStringLiteral("Where you want to live; a state ranks its areas only. "
                                          "Without --to, every area is ranked, the cheapest first."),
                           QStringLiteral("place")};
     QCommandLineOption salary{QStringLiteral("salary"), QStringLiteral("Your annual salary in whole dollars."),
