@@ -142,6 +142,9 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");
         const double answerMs = std::chrono::duration<double, std::milli>(Deadline::kAnswerTime).count();
+        const auto interrupted = Counter(results, "terminal/Rank/" + largest, "interrupted");
+        if (interrupted && *interrupted > 0)
+            row("answers interrupted by the answer time", largest, Format("%.0f", *interrupted), "", "", "0", false);
         if (rank)
             row("ranking every area (read, find, rank), vs the answer time", largest, Format("%.1f ms", *rank),
                 Format("%.0f ms", answerMs), Format("%.2f x", *rank / answerMs), "<= 1.00 x", *rank / answerMs <= 1.00);

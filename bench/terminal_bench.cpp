@@ -9,6 +9,7 @@
 
 #include "bench/bench.h"
 #include "terminal/answers.h"
+#include "types/error.h"
 
 namespace brevanta::bench {
 namespace {
@@ -22,18 +23,30 @@ void ReadEveryRow(const Dataset& data) {
     benchmark::DoNotOptimize(cities);
 }
 
-void RankOnly(const Dataset& data, const QString& home) {
+// The answer time passed: the program's answer, which a benchmark counts.
+constexpr std::string_view kInterrupted = "interrupted";
+
+// True when the ranking answered within the answer time.
+bool RankOnly(const Dataset& data, const QString& home) {
     PriceStore store(".", data.file.string());
     const Deadline deadline;
-    const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
-    const terminal::Area& from =
-        areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
-    const CityPrices prices = store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
-    benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+    try {
+        const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
+        const terminal::Area& from =
+            areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
+        const CityPrices prices =
+            store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
+        benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+    } catch (const Error& error) {
+        if (error.what() != kInterrupted) throw;
+        return false;
+    }
+    return true;
 }
 
-// The whole answer to --from <first place> --salary 100000.
-void Answer(const Dataset& data, const QString& home, terminal::Format format) {
+// The whole answer to --from <first place> --salary 100000; true when it
+// answered within the answer time.
+bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
     PriceStore store(".", data.file.string());
     terminal::Request request;
     request.from = home;
@@ -41,28 +54,37 @@ void Answer(const Dataset& data, const QString& home, terminal::Format format) {
     request.format = format;
     terminal::Output out;
     terminal::Output err;
-    if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) throw std::runtime_error(err.Held());
+    if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
+        if (err.Held() != "brevanta: " + std::string(kInterrupted) + ".\n") throw std::runtime_error(err.Held());
+        return false;
+    }
     benchmark::DoNotOptimize(out.Held().data());
+    return true;
 }
 
 void Rank(benchmark::State& state, const Dataset* data) {
     const std::array<const char*, 4> names{"floor", "rank", "text", "csv"};
     std::array<std::vector<double>, 4> times;
     std::array<std::vector<double>, 3> ratios;
+    int interrupted = 0;  // answers that ran out of the answer time: measured all the same
     try {
         PriceStore store(".", data->file.string());
         const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
         const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
-        const std::array<std::function<void()>, 4> runs{[&] { ReadEveryRow(*data); }, [&] { RankOnly(*data, home); },
-                                                        [&] { Answer(*data, home, terminal::Format::Text); },
-                                                        [&] { Answer(*data, home, terminal::Format::Csv); }};
+        const std::array<std::function<bool()>, 4> runs{[&] {
+                                                            ReadEveryRow(*data);
+                                                            return true;
+                                                        },
+                                                        [&] { return RankOnly(*data, home); },
+                                                        [&] { return Answer(*data, home, terminal::Format::Text); },
+                                                        [&] { return Answer(*data, home, terminal::Format::Csv); }};
         int turn = 0;
         for (auto _ : state) {
             std::array<double, 4> ms{};
             for (int i = 0; i < 4; ++i) {
                 const int which = (turn + i) % 4;
                 const auto start = Clock::now();
-                runs[which]();
+                if (!runs[which]()) ++interrupted;
                 ms[which] = Milliseconds(Clock::now() - start);
             }
             ++turn;
@@ -73,6 +95,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
                 ratios[i].push_back(ms[i + 1] / ms[0]);
         }
         state.counters["areas"] = static_cast<double>(areas.areas.size());
+        state.counters["interrupted"] = interrupted;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
