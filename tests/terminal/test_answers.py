@@ -234,9 +234,13 @@ class HostileNames(WithFile):
     def test_shown_names_are_taken_back(self):
         places = [r["place"] for r in self.records("--list")]
         self.assertIn("Line\u21b5Break\u21b5\u21b5, Bad\ufffd[2J\u202e", places)
-        for place in places:
-            with self.subTest(place):
-                self.assertEqual(self.records("--from", "Home", "--to", place, "--salary", "1")[0]["place"], place)
+        # As csv lists them, and as the text does, isolated.
+        lines = [line for line in self.answer("--list").splitlines() if ", " in line]
+        for place, line in zip(places, lines):
+            for typed in (place, line):
+                with self.subTest(typed):
+                    self.assertEqual(self.records("--from", "Home", "--to", typed, "--salary", "1")[0]["place"],
+                                     place)
 
 
 class Failures(unittest.TestCase):
