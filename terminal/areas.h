@@ -40,8 +40,9 @@ struct Areas {
     std::size_t ShownPlaceColumns(const Area& area) const;
 };
 
-// ShownName() in UTF-8; a name of plain ASCII letters, digits, punctuation and
-// blanks, short enough, is shown as it is stored, without a detour.
+// ShownName() in UTF-8. A name that PlainAscii() accepts (ASCII letters,
+// digits, punctuation and blanks, short enough) is shown as it is stored, so
+// it needs no detour through QString.
 std::string Shown(std::string_view stored);
 bool PlainAscii(std::string_view name);
 
