@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     RegisterStoreBenchmarks(datasets, smoke);
     RegisterWindowBenchmarks(datasets, smoke);
     RegisterStartUpBenchmarks(datasets, smoke);
+    RegisterTerminalBenchmarks(datasets, smoke);
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "bench/bench.h"
+#include "price_store/query_limits.h"
 
 namespace brevanta::bench {
 namespace {
@@ -108,6 +109,45 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         event("state change filling " + (cities ? Format("%.0f", *cities) : std::string("20000")) + " cities",
               "window/StateChange", largest, 2.7);
         event("slider drag, 100 steps", "window/SliderDrag", largest, std::nullopt);
+    }
+    // The terminal's ranking of every area: what the answer time bounds (reading
+    // the figures, finding the home, ranking) and the whole answers, each
+    // against listing the states and reading every row once.
+    auto terminal = [&](const std::string& label, double rankLimit, double answerLimit) {
+        const std::string bench = "terminal/Rank/" + label;
+        const auto floor = Counter(results, bench, "floor_ms");
+        const std::pair<std::string, std::string> kinds[] = {{"rank", "ranking every area (read, find, rank)"},
+                                                             {"text", "ranking every area, whole answer as text"},
+                                                             {"csv", "ranking every area, whole answer as csv"}};
+        for (const auto& [kind, measure] : kinds) {
+            const auto ms = Counter(results, bench, kind + "_ms");
+            const auto ratio = Counter(results, bench, kind + "_vs_floor");
+            const double limit = kind == "rank" ? rankLimit : answerLimit;
+            if (!ms || !floor || !ratio) {
+                row(measure + ", vs its floor", label, "not measured", "", "", "", std::nullopt);
+                continue;
+            }
+            row(measure + ", vs its floor", label, Format("%.3f ms", *ms), Format("%.3f ms", *floor),
+                Format("%.2f x", *ratio), Format("<= %.2f x", limit), *ratio <= limit);
+        }
+    };
+    terminal("shipped", 2.0, 2.5);
+    const auto shippedText = Counter(results, "terminal/Rank/shipped", "text_ms");
+    const auto startUpWall = Counter(results, "startup/offscreen/shipped", "wall_ms");
+    if (shippedText && startUpWall)
+        row("ranking every area, whole answer as text, vs start-up", "shipped, offscreen",
+            Format("%.3f ms", *shippedText), Format("%.1f ms", *startUpWall),
+            Format("%.3f x", *shippedText / *startUpWall), "<= 0.15 x", *shippedText / *startUpWall <= 0.15);
+    if (largestMeasured) {
+        terminal(largest, 4.0, 8.0);
+        const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");
+        const double answerMs = std::chrono::duration<double, std::milli>(Deadline::kAnswerTime).count();
+        const auto interrupted = Counter(results, "terminal/Rank/" + largest, "interrupted");
+        if (interrupted && *interrupted > 0)
+            row("answers interrupted by the answer time", largest, Format("%.0f", *interrupted), "", "", "0", false);
+        if (rank)
+            row("ranking every area (read, find, rank), vs the answer time", largest, Format("%.1f ms", *rank),
+                Format("%.0f ms", answerMs), Format("%.2f x", *rank / answerMs), "<= 1.00 x", *rank / answerMs <= 1.00);
     }
     return allMet;
 }

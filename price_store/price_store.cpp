@@ -188,4 +188,21 @@ CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, co
     return pair;
 }
 
+std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Deadline& deadline, std::size_t maxBytes) {
+    Statement rows(Connection(deadline), "SELECT * FROM PData WHERE State=?", deadline);
+    AnswerBound bound(maxBytes);
+    rows.BindText(1, state);
+    std::vector<CityRow> cities;
+    while (rows.Step()) {
+        if (rows.TextView(rows.Field("State")) != state) continue;
+        CityRow row;
+        row.Entry.City = rows.Text(rows.Field("City"));
+        row.Entry.ID = ReadId(rows);
+        bound.Keep(row.Entry.City.size());
+        row.Prices = ReadPrices(rows, decimalSeparator_);
+        cities.push_back(std::move(row));
+    }
+    return cities;
+}
+
 }  // namespace brevanta

@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "types/categories.h"
 #include "types/city_prices.h"
 #include "price_store/query_limits.h"
 
 namespace brevanta {
 
 // The column names of PData, in the order of the Category enumeration.
-inline constexpr std::array<const char*, CategoryCount> CategoryColumns{"Groceries", "Housing", "Utilities",
-                                                                        "Transportation", "Health Care"};
+inline constexpr std::array<const char*, CategoryCount> CategoryColumns = [] {
+    std::array<const char*, CategoryCount> columns{};
+    for (std::size_t i = 0; i < CategoryCount; ++i)
+        columns[i] = Categories[i].column;
+    return columns;
+}();
 
 struct CityEntry {
     std::string City;  // UTF-8, the bytes as stored
@@ -25,6 +30,12 @@ struct CityEntry {
 struct CityPair {
     std::optional<CityPrices> Home;
     std::optional<CityPrices> Target;
+};
+
+// A city's row as ListPrices reads it: its entry and its figures.
+struct CityRow {
+    CityEntry Entry;
+    CityPrices Prices;
 };
 
 class Database;
@@ -57,6 +68,10 @@ public:
     std::vector<CityEntry> ListCities(const std::string& state, const Deadline& deadline,
                                       std::size_t maxBytes = MaxAnswerBytes);
     CityPair ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline);
+    // The cities of a state as ListCities finds them, each with its figures
+    // read and converted as ReadCityPair reads a row's; bounded as ListCities.
+    std::vector<CityRow> ListPrices(const std::string& state, const Deadline& deadline,
+                                    std::size_t maxBytes = MaxAnswerBytes);
 
 private:
     Database& Connection(const Deadline& deadline);

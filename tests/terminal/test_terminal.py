@@ -1,6 +1,6 @@
-"""The built program typed in a terminal: --help, --version and a wrong
-command line are answered without a display and open no window; Qt's own
-options reach Qt.
+"""The built program typed in a terminal: --help (with an example of each of
+the terminal's answers), --version and a wrong command line are answered
+without a display and open no window; Qt's own options reach Qt.
 
 CTest passes the program in BREVANTA_PROGRAM and the project's version in
 BREVANTA_VERSION. Every run has no display at all (no DISPLAY, no
@@ -45,7 +45,9 @@ class Terminal(unittest.TestCase):
                 result = run(spelling)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertTrue(result.stdout.startswith("Usage: "), result.stdout)
-                for text in ("--version", '"Prices"', "XDG_DATA_DIRS", "-platform", "brevanta(1)"):
+                for text in ("--version", '"Prices"', "XDG_DATA_DIRS", "-platform", "brevanta(1)",
+                             "--from", "--to", "--salary", "--format", "--list",
+                             'brevanta --from "Anniston-Oxford, Alabama" --to', "--salary 100000 --format csv\n"):
                     self.assertIn(text, result.stdout)
 
     def test_version_prints_the_projects_version(self):

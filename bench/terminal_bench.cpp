@@ -1,0 +1,119 @@
+// The terminal's ranking of every area against its floor, listing the states
+// and reading every row once through the store: the ranking alone (what the
+// answer time bounds: reading the figures, finding the home, ranking), and
+// the whole answer as text and as csv, written to memory.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <functional>
+
+#include "bench/bench.h"
+#include "terminal/answers.h"
+#include "types/error.h"
+
+namespace brevanta::bench {
+namespace {
+
+void ReadEveryRow(const Dataset& data) {
+    PriceStore store(".", data.file.string());
+    const Deadline deadline;
+    std::size_t cities = 0;
+    for (const std::string& state : store.ListStates(deadline))
+        cities += store.ListCities(state, deadline).size();
+    benchmark::DoNotOptimize(cities);
+}
+
+// The answer time passed: the program's answer, which a benchmark counts.
+constexpr std::string_view kInterrupted = "interrupted";
+
+// True when the ranking answered within the answer time.
+bool RankOnly(const Dataset& data, const QString& home) {
+    PriceStore store(".", data.file.string());
+    const Deadline deadline;
+    try {
+        const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
+        const terminal::Area& from =
+            areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
+        const CityPrices prices =
+            store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
+        benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+    } catch (const Error& error) {
+        if (error.what() != kInterrupted) throw;
+        return false;
+    }
+    return true;
+}
+
+// The whole answer to --from <first place> --salary 100000; true when it
+// answered within the answer time.
+bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
+    PriceStore store(".", data.file.string());
+    terminal::Request request;
+    request.from = home;
+    request.salary = 100000;
+    request.format = format;
+    terminal::Output out;
+    terminal::Output err;
+    if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
+        if (err.Held() != "brevanta: " + std::string(kInterrupted) + ".\n") throw std::runtime_error(err.Held());
+        return false;
+    }
+    benchmark::DoNotOptimize(out.Held().data());
+    return true;
+}
+
+void Rank(benchmark::State& state, const Dataset* data) {
+    const std::array<const char*, 4> names{"floor", "rank", "text", "csv"};
+    std::array<std::vector<double>, 4> times;
+    std::array<std::vector<double>, 3> ratios;
+    int interrupted = 0;  // answers that ran out of the answer time: measured all the same
+    try {
+        PriceStore store(".", data->file.string());
+        const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
+        const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
+        const std::array<std::function<bool()>, 4> runs{[&] {
+                                                            ReadEveryRow(*data);
+                                                            return true;
+                                                        },
+                                                        [&] { return RankOnly(*data, home); },
+                                                        [&] { return Answer(*data, home, terminal::Format::Text); },
+                                                        [&] { return Answer(*data, home, terminal::Format::Csv); }};
+        int turn = 0;
+        for (auto _ : state) {
+            std::array<double, 4> ms{};
+            for (int i = 0; i < 4; ++i) {
+                const int which = (turn + i) % 4;
+                const auto start = Clock::now();
+                if (!runs[which]()) ++interrupted;
+                ms[which] = Milliseconds(Clock::now() - start);
+            }
+            ++turn;
+            state.SetIterationTime(ms[1] / 1000);
+            for (int i = 0; i < 4; ++i)
+                times[i].push_back(ms[i]);
+            for (int i = 0; i < 3; ++i)
+                ratios[i].push_back(ms[i + 1] / ms[0]);
+        }
+        state.counters["areas"] = static_cast<double>(areas.areas.size());
+        state.counters["interrupted"] = interrupted;
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        state.counters[std::string(names[i]) + "_ms"] = Median(times[i]);
+    for (int i = 0; i < 3; ++i)
+        state.counters[std::string(names[i + 1]) + "_vs_floor"] = Median(ratios[i]);
+}
+
+}  // namespace
+
+void RegisterTerminalBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
+    for (const Dataset& data : datasets) {
+        auto* bench = benchmark::RegisterBenchmark(("terminal/Rank/" + data.label).c_str(), Rank, &data);
+        bench->UseManualTime()->Unit(benchmark::kMillisecond);
+        bench->Iterations(smoke ? 1 : data.label == kLargest ? 5 : 20);
+    }
+}
+
+}  // namespace brevanta::bench

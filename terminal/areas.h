@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "price_store/price_store.h"
+
+namespace brevanta::terminal {
+
+// One city of the price file, as the window lists it.
+struct Area {
+    std::uint32_t state = 0;  // index into Areas::states
+    bool plain = false;       // city and state are shown as stored
+    CityEntry entry;
+    CityPrices prices;  // read only where asked for
+};
+
+// Every state and city of the price file in the window's order: the states as
+// ListStates gives them, each state's cities in the order of its rows. That
+// order is "the file's order" wherever the terminal speaks of one. Names are
+// given as the window shows them (ShownName), in UTF-8.
+struct Areas {
+    std::vector<std::string> states;  // the stored bytes
+    std::vector<std::string> shownStates;
+    std::vector<Area> areas;
+
+    std::string City(const Area& area) const;
+    // "City, State", the form --from and --to take.
+    std::string Place(const Area& area) const;
+    // The same as the terminal's words show it: each name isolated where it
+    // could reorder the text around it. --from and --to take it too.
+    std::string ShownPlace(const Area& area) const;
+    std::string ShownState(std::size_t state) const;
+    // Columns(ShownPlace(area)), without building it where the names are plain.
+    std::size_t ShownPlaceColumns(const Area& area) const;
+};
+
+// ShownName() in UTF-8. A name that PlainAscii() accepts (ASCII letters,
+// digits, punctuation and blanks, short enough) is shown as it is stored, so
+// it needs no detour through QString.
+std::string Shown(std::string_view stored);
+bool PlainAscii(std::string_view name);
+
+// What one answer may hold of a file in all, counted as AnswerBytes() counts
+// a list; beyond it the answer fails with "string or blob too big". A million
+// short names take about 80 MiB of it.
+inline constexpr std::size_t MaxAreasBytes = 128 * 1024 * 1024;
+
+// Reads every area, with its figures when `withPrices` (ListPrices), or else
+// its name and ID only (ListCities), all under the one deadline.
+Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices);
+
+// What --from or --to names: an area, or (where states are asked for) a state.
+struct Named {
+    bool isState = false;
+    std::size_t index = 0;  // into Areas::areas, or Areas::states
+};
+
+// A place that the command line names no single area of: a bad command line.
+class PlaceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Finds what `typed` names, letter case ignored: the one place (or state) it
+// equals, else the one it begins. Otherwise throws PlaceError naming up to ten
+// candidates: those it begins, or else those that contain it. `option` names
+// the option in the message.
+Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const QString& option,
+                const Deadline& deadline);
+
+// The error a deadline passed during the terminal's own work gives, as the
+// store's do.
+[[noreturn]] void Interrupted();
+
+}  // namespace brevanta::terminal

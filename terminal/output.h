@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace brevanta::terminal {
+
+enum class Format { Text, Csv, Json };
+
+// UTF-8 written to a file in large blocks, or kept in memory where no file is
+// given (for tests and benchmarks).
+class Output {
+public:
+    explicit Output(std::FILE* file = nullptr) : file_(file) {}
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    Output& operator<<(std::string_view text);
+    Output& operator<<(const char* text) { return *this << std::string_view(text); }
+    Output& operator<<(const QString& text);
+    Output& operator<<(std::int64_t number);
+
+    // Writes what is held; false when the file refused any of it.
+    bool Finish();
+    const std::string& Held() const { return held_; }
+
+private:
+    std::FILE* file_;
+    std::string held_;
+    bool failed_ = false;
+};
+
+// A field of a machine-readable row: UTF-8 text, or a whole number.
+using Cell = std::variant<std::string, std::int64_t>;
+
+// Rows with named fields as csv (RFC 4180: a header row, CRLF, fields quoted
+// where they hold a comma, a quote or a line break) or as a json array of
+// objects. Numbers are plain digits with an optional "-", whatever the locale.
+class RecordWriter {
+public:
+    RecordWriter(Output& out, Format format, std::vector<std::string_view> fields);
+    void Row(const std::vector<Cell>& cells);
+    void End();
+
+private:
+    Output& out_;
+    Format format_;
+    std::vector<std::string_view> fields_;
+    bool first_ = true;
+};
+
+// The columns a terminal gives a UTF-8 text: a wide (East Asian) character
+// takes two, a combining mark or a format character none.
+std::size_t Columns(std::string_view text);
+
+// `text` padded with blanks to `columns`, on the right or (right-aligned) the left.
+std::string Padded(std::string_view text, std::size_t columns, bool right = false);
+
+}  // namespace brevanta::terminal
