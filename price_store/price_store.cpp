@@ -134,13 +134,12 @@ std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::s
     return states;
 }
 
-std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
-                                              std::size_t maxBytes) {
+template <class Take>
+void PriceStore::EachCityOf(const std::string& state, const Deadline& deadline, std::size_t maxBytes, Take&& take) {
     Database& db = Connection(deadline);
     Statement rows(db, "SELECT * FROM PData WHERE State=?", deadline);
     AnswerBound bound(db, maxBytes);
     rows.BindText(1, state);
-    std::vector<CityEntry> cities;
     while (rows.Step()) {
         // The database's own comparison may ignore case; the listing must not.
         if (rows.TextView(rows.Field("State")) != state) continue;
@@ -148,8 +147,14 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const De
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
         bound.Keep(entry.City.size());
-        cities.push_back(std::move(entry));
+        take(rows, std::move(entry));
     }
+}
+
+std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
+                                              std::size_t maxBytes) {
+    std::vector<CityEntry> cities;
+    EachCityOf(state, deadline, maxBytes, [&](Statement&, CityEntry&& entry) { cities.push_back(std::move(entry)); });
     return cities;
 }
 
@@ -189,19 +194,10 @@ CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, co
 }
 
 std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Deadline& deadline, std::size_t maxBytes) {
-    Statement rows(Connection(deadline), "SELECT * FROM PData WHERE State=?", deadline);
-    AnswerBound bound(maxBytes);
-    rows.BindText(1, state);
     std::vector<CityRow> cities;
-    while (rows.Step()) {
-        if (rows.TextView(rows.Field("State")) != state) continue;
-        CityRow row;
-        row.Entry.City = rows.Text(rows.Field("City"));
-        row.Entry.ID = ReadId(rows);
-        bound.Keep(row.Entry.City.size());
-        row.Prices = ReadPrices(rows, decimalSeparator_);
-        cities.push_back(std::move(row));
-    }
+    EachCityOf(state, deadline, maxBytes, [&](Statement& rows, CityEntry&& entry) {
+        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_)});
+    });
     return cities;
 }
 

@@ -75,6 +75,9 @@ public:
 
 private:
     Database& Connection(const Deadline& deadline);
+    // Runs `take` on each row of the state, with its entry read, as both lists do.
+    template <class Take>
+    void EachCityOf(const std::string& state, const Deadline& deadline, std::size_t maxBytes, Take&& take);
 
     std::string decimalSeparator_;
     std::string databasePath_;
