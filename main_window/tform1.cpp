@@ -231,7 +231,7 @@ void TForm1::UpdateComparison(const Deadline& action) {
         percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
 
     SetCaption(lComparable,
-               ComparableCaption(Isolated(CityList2->item(target)->text()), Isolated(CState2->currentText())));
+               ComparableCaption(CityList2->item(target)->text().toStdString(), CState2->currentText().toStdString()));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
     if (C > 0)
         SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_));
