@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -161,10 +162,25 @@ long PeakKiB() {
     return -1;
 }
 
+long NowKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 struct Worst {
     const char* what;
     double ms = 0;
-    void Add(double t) { ms = std::max(ms, t); }
+    std::vector<double> all;
+    void Add(double t) {
+        ms = std::max(ms, t);
+        all.push_back(t);
+    }
+    double Median() {
+        std::sort(all.begin(), all.end());
+        return all.empty() ? 0 : all[all.size() / 2];
+    }
 };
 
 void Check(bool ok, const char* what) {
@@ -227,7 +243,8 @@ int main(int argc, char** argv) {
                     kind.c_str(), form->CState1->count(), form->CityList1->count(), form->CityList2->count(), startMs,
                     PeakKiB());
 
-        Worst open{"open a picker"}, move{"move in its popup"}, pick{"pick"}, scroll{"scroll a city list"};
+        Worst open{"open a picker", 0, {}}, move{"move in its popup", 0, {}}, pick{"pick", 0, {}},
+            scroll{"scroll a city list", 0, {}}, handler{"pick's handler", 0, {}};
         if (kind == "states") {
             for (int i = 0; i < 6; ++i)
                 PickThroughPopup(i % 2 ? form->CState1 : form->CState2, Qt::Key_Down, (i * 7919) % 200 + 1, i % 3 == 0,
@@ -252,15 +269,20 @@ int main(int argc, char** argv) {
             for (int i = 0; i < picks; ++i) {
                 QComboBox* picker = i % 2 ? form->CState1 : form->CState2;
                 const int index = 1 - picker->currentIndex();
+                const auto began = Clock::now();
                 pick.Add(TimedMs([&] {
                     picker->setCurrentIndex(index);
                     emit picker->activated(index);
+                    handler.Add(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
                 }));
                 Check(picker->currentIndex() == index, "a pick");
+                if (i % 5 == 4)
+                    std::printf("  after %d picks: peak %.1f MiB, now %.1f MiB\n", i + 1, PeakKiB() / 1024.0,
+                                NowKiB() / 1024.0);
             }
         }
-        for (const Worst* w : {&open, &move, &pick, &scroll})
-            if (w->ms > 0) std::printf("  slowest %s: %.0f ms\n", w->what, w->ms);
+        for (Worst* w : {&open, &move, &pick, &handler, &scroll})
+            if (w->ms > 0) std::printf("  %s: slowest %.0f ms, median %.0f ms\n", w->what, w->ms, w->Median());
         std::printf("  peak resident memory: %.1f MiB; error boxes: %d\n", PeakKiB() / 1024.0, reporter.errors);
         return reporter.errors == 0 ? 0 : 1;
     } catch (const std::exception& error) {

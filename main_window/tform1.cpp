@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+#include <malloc.h>
 
 #include "comparison/comparison.h"
 #include "types/error.h"
@@ -210,6 +211,10 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& he
         for (std::size_t i = 0; i < entries.size(); ++i)
             cities->item(first + static_cast<int>(i))->setData(Qt::UserRole, entries[i].ID);
     }
+    // A list of a hundred thousand items leaves its pages scattered with free
+    // holes as it is replaced; without handing them back, picks between two
+    // such states took the window from 117 MiB past 170 MiB.
+    malloc_trim(0);
     SelectItem(cities, 0);
     UpdateComparison(action);
 }
