@@ -1,6 +1,7 @@
 // The window over a price file that is read by a whole session, broken, locked,
-// deleted or replaced while it runs: the file is never written, every failure
-// ends in the error box, and the window keeps taking events.
+// deleted or replaced while it runs, or whose names and values try to reach
+// past their place: the file is never written, every failure ends in the
+// error box, and the window keeps taking events.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -335,10 +336,10 @@ TEST_P(WindowHostileName, StaysInItsOwnPlace) {
         c.stored + ", 'Dallas', 0.5, 0,0,0,0,0), (4, " + c.stored + ", 'Austin', 0.5, 0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
-    ASSERT_TRUE(SelfContained(c.shown));
     PickState(f.CState2, f.CState2->findText("Alabama"));
     const QList<QListWidgetItem*> city = f.CityList2->findItems(c.shown, Qt::MatchExactly);
     ASSERT_EQ(city.size(), 1) << "the list shows the name as expected";
+    EXPECT_TRUE(SelfContained(city.first()->text()));
     ClickCity(f.CityList2, f.CityList2->row(city.first()));
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + c.shown + ", Alabama:");
     EXPECT_LT(f.lComparable->height(), 2 * f.lCity->height()) << "one line";

@@ -144,7 +144,7 @@ std::string Times(int count, const std::string& unit) {
 
 class MessageQuoteTest : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(MessageQuoteTest, CutsAndMarksLineBreaks) { EXPECT_EQ(MessageQuote(GetParam().text), GetParam().quoted); }
+TEST_P(MessageQuoteTest, CutsMarksAndBalances) { EXPECT_EQ(MessageQuote(GetParam().text), GetParam().quoted); }
 
 const std::string kEllipsis = "\u2026";
 const std::string kGrinning = "\U0001F600";  // four UTF-8 bytes, a surrogate pair in UTF-16
