@@ -9,9 +9,11 @@
 // cities: two states whose city lists share the bound, names as above;
 //         scrolls the lists and picks between the two states.
 // memory: two states of as many one-letter cities as the bound allows; picks
-//         between them on both sides `picks` times (default 60).
-// Writes "Prices" into <folder> (replacing it), prints the slowest time of
-// each action and the peak resident memory, and fails if a pick went wrong.
+//         between them with the keys, on both sides in turn, `picks` times
+//         (default 60).
+// Writes "Prices" into <folder> (replacing it), prints the slowest and the
+// median time of each action and the peak resident memory (VmHWM), and fails
+// if a pick went wrong or an error box was shown.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -244,7 +246,7 @@ int main(int argc, char** argv) {
                     PeakKiB());
 
         Worst open{"open a picker", 0, {}}, move{"move in its popup", 0, {}}, pick{"pick", 0, {}},
-            scroll{"scroll a city list", 0, {}}, handler{"pick's handler", 0, {}};
+            scroll{"scroll a city list", 0, {}};
         if (kind == "states") {
             for (int i = 0; i < 6; ++i)
                 PickThroughPopup(i % 2 ? form->CState1 : form->CState2, Qt::Key_Down, (i * 7919) % 200 + 1, i % 3 == 0,
@@ -268,20 +270,14 @@ int main(int argc, char** argv) {
         } else {
             for (int i = 0; i < picks; ++i) {
                 QComboBox* picker = i % 2 ? form->CState1 : form->CState2;
-                const int index = 1 - picker->currentIndex();
-                const auto began = Clock::now();
-                pick.Add(TimedMs([&] {
-                    picker->setCurrentIndex(index);
-                    emit picker->activated(index);
-                    handler.Add(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-                }));
-                Check(picker->currentIndex() == index, "a pick");
+                PickThroughPopup(picker, picker->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up, 1, false, open, move,
+                                 pick);
                 if (i % 5 == 4)
                     std::printf("  after %d picks: peak %.1f MiB, now %.1f MiB\n", i + 1, PeakKiB() / 1024.0,
                                 NowKiB() / 1024.0);
             }
         }
-        for (Worst* w : {&open, &move, &pick, &handler, &scroll})
+        for (Worst* w : {&open, &move, &pick, &scroll})
             if (w->ms > 0) std::printf("  %s: slowest %.0f ms, median %.0f ms\n", w->what, w->ms, w->Median());
         std::printf("  peak resident memory: %.1f MiB; error boxes: %d\n", PeakKiB() / 1024.0, reporter.errors);
         return reporter.errors == 0 ? 0 : 1;
