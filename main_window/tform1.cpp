@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+#include <malloc.h>
 
 #include "comparison/comparison.h"
 #include "main_window/salary_accessible.h"
@@ -215,6 +216,10 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& he
         for (std::size_t i = 0; i < entries.size(); ++i)
             cities->item(first + static_cast<int>(i))->setData(Qt::UserRole, entries[i].ID);
     }
+    // A list of a hundred thousand items leaves its pages scattered with free
+    // holes as it is replaced; without handing them back, picks between two
+    // such states took the window from 117 MiB past 170 MiB.
+    malloc_trim(0);
     SelectItem(cities, 0);
     UpdateComparison(action);
 }
@@ -236,7 +241,7 @@ void TForm1::UpdateComparison(const Deadline& action) {
         percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
 
     SetCaption(lComparable,
-               ComparableCaption(Isolated(CityList2->item(target)->text()), Isolated(CState2->currentText())));
+               ComparableCaption(CityList2->item(target)->text().toStdString(), CState2->currentText().toStdString()));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
     if (C > 0)
         SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_));

@@ -9,11 +9,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -68,6 +70,13 @@ QComboBox* MakePicker(QWidget* parent, const char* name, const QString& accessib
     picker->setAccessibleName(accessibleName);
     picker->setFont(Tahoma(16));
     picker->setGeometry(left, top, 250, 27);
+    // A popup that is a list below the box would otherwise lay out every
+    // item's text to learn its height; a menu over it measures them anyway.
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    auto* view = qobject_cast<QListView*>(picker->view());
+    if (view && !picker->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, picker))
+        view->setUniformItemSizes(true);
     picker->addItem(QStringLiteral("Alabama"));
     picker->setCurrentIndex(0);
     return picker;

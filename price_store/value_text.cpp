@@ -2,11 +2,13 @@
 
 #include "types/error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace brevanta {
 
@@ -84,21 +86,83 @@ bool IsControl(std::string_view character) {
            static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
+constexpr std::string_view kPdf = "\u202C";
+constexpr std::string_view kFsi = "\u2068";
+constexpr std::string_view kPdi = "\u2069";
+
+// LRI, RLI, FSI; with LRE, RLE, LRO and RLO, the openers.
+bool IsIsolateOpener(std::string_view character) {
+    return character == "\u2066" || character == "\u2067" || character == kFsi;
+}
+bool IsOpener(std::string_view character) {
+    return character == "\u202A" || character == "\u202B" || character == "\u202D" || character == "\u202E" ||
+           IsIsolateOpener(character);
+}
+
+// The code point of a character of two to four bytes; 0 for any other.
+char32_t CodePoint(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+    switch (character.size()) {
+        case 2:
+            return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3:
+            return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        case 4:
+            return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        default:
+            return 0;
+    }
+}
+
+// The blocks of right-to-left scripts and of Arabic digits, and the
+// right-to-left mark: whatever can turn its neighbours around. A few neutral
+// characters in these blocks are counted too, which costs only an isolation.
+bool IsRightToLeft(std::string_view character) {
+    const char32_t c = CodePoint(character);
+    return (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
 }  // namespace
 
 std::string MessageQuote(std::string_view text) {
     std::string out;
+    std::vector<std::string_view> open;  // the openers not yet closed, innermost last
+    bool reorders = false;
     std::size_t pos = 0;
     for (std::size_t count = 0; pos < text.size() && count < MaxQuotedCharacters; ++count) {
         const std::string_view character = text.substr(pos, SequenceLength(text, pos));
         pos += character.size();
-        if (!IsLineBreak(character)) {
-            out += IsControl(character) ? ControlMark : character;
-            continue;
+        if (IsLineBreak(character)) {
+            out += LineBreakMark;
+            if (character == "\r" && text.substr(pos).starts_with('\n')) ++pos;
+        } else if (IsControl(character)) {
+            out += ControlMark;
+        } else if (IsOpener(character)) {
+            open.push_back(character);
+            out += character;
+            reorders = true;
+        } else if (character == kPdf) {
+            // A PDF closes only an embedding or override opened inside the innermost isolate.
+            if (!open.empty() && !IsIsolateOpener(open.back())) {
+                open.pop_back();
+                out += kPdf;
+            }
+        } else if (character == kPdi) {
+            // A PDI closes its isolate and every embedding opened inside it.
+            if (std::find_if(open.begin(), open.end(), IsIsolateOpener) == open.end()) continue;
+            for (; !IsIsolateOpener(open.back()); open.pop_back())
+                out += kPdf;
+            open.pop_back();
+            out += kPdi;
+        } else {
+            reorders = reorders || IsRightToLeft(character);
+            out += character;
         }
-        out += LineBreakMark;
-        if (character == "\r" && text.substr(pos).starts_with('\n')) ++pos;
     }
+    for (; !open.empty(); open.pop_back())
+        out += IsIsolateOpener(open.back()) ? kPdi : kPdf;
+    if (reorders) out = std::string(kFsi) + out + std::string(kPdi);
     if (pos < text.size()) out += "\u2026";
     return out;
 }

@@ -18,8 +18,14 @@ namespace brevanta {
 // feed, U+0085, U+2028, U+2029) is shown as LineBreakMark, so that the
 // message stays one paragraph of bounded length, and every other control
 // character (C0, C1, DELETE) as ControlMark, so that none can steer a
-// terminal or hide in a label. Bytes that are not UTF-8 are kept, one
-// character each. Every name the program shows goes through here too.
+// terminal or hide in a label. Direction controls are balanced: a closer
+// with nothing of the text's own to close (PDF, PDI) is dropped, and an
+// opener (U+202A, U+202B, U+202D, U+202E, U+2066-U+2068) left open is closed
+// at the end, before the "…". Text that holds right-to-left letters, Arabic
+// digits or direction controls is isolated whole (U+2068 … U+2069), so that
+// it can reorder only itself, never the words around it. Bytes that are not
+// UTF-8 are kept, one character each. Every name the program shows goes
+// through here too.
 inline constexpr std::size_t MaxQuotedCharacters = 256;
 inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
 inline constexpr std::string_view ControlMark = "\uFFFD";    // �

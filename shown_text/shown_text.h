@@ -7,14 +7,11 @@
 
 namespace brevanta {
 
-// A name from the price file as every list, picker and caption shows it: cut
-// and kept to one line as MessageQuote() keeps a quoted value.
+// A name from the price file as every list, picker, caption and announcement
+// shows it: cut, kept to one line, its direction controls balanced and, where
+// it can reorder anything, isolated, as MessageQuote() keeps a quoted value.
+// It can stand inside the program's own words as it is.
 QString ShownName(std::string_view name);
-
-// A shown name as it stands inside the program's own words: a name that holds
-// right-to-left letters or bidirectional controls is isolated, so that it can
-// reorder only itself, never the words around it.
-std::string Isolated(const QString& name);
 
 // The text the error box shows for an error: the innermost message of a
 // nested error unless that one is empty, with a full stop appended unless the

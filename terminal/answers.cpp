@@ -100,7 +100,7 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
         return r.priced ? SalaryText(r.salary, settings.decimalSeparator) : ZeroSalaryText();
     };
     auto cells = [&](const Ranked& r) {
-        std::vector<std::string> row{names.ShownPlace(areas[r.area]), salaryText(r)};
+        std::vector<std::string> row{names.Place(areas[r.area]), salaryText(r)};
         for (const std::int64_t p : PercentsOf(percents, areas[r.area]))
             row.push_back(PercentText(p));
         return row;
@@ -112,7 +112,7 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
     for (const std::string& h : headings)
         widths.push_back(Columns(h));
     for (const Ranked& r : ranking) {
-        widths[0] = std::max(widths[0], names.ShownPlaceColumns(areas[r.area]));
+        widths[0] = std::max(widths[0], names.PlaceColumns(areas[r.area]));
         widths[1] = std::max(widths[1], Columns(salaryText(r)));
         const auto percent = PercentsOf(percents, areas[r.area]);
         for (std::size_t k = 0; k < CategoryCount; ++k)
@@ -147,10 +147,10 @@ void WriteList(Output& out, const Format format, const Areas& names) {
     std::size_t state = names.states.size();
     for (const Area& area : names.areas) {
         if (area.state != state) {
-            out << (state == names.states.size() ? "" : "\n") << names.ShownState(area.state) << "\n";
+            out << (state == names.states.size() ? "" : "\n") << names.shownStates[area.state] << "\n";
             state = area.state;
         }
-        out << names.ShownPlace(area) << "\n";
+        out << names.Place(area) << "\n";
     }
 }
 
@@ -165,7 +165,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     const Areas names = ReadAreas(store, deadline, !request.to);
     const Area& home = names.areas[FindPlace(names, request.from, false, QStringLiteral("--from"), deadline).index];
     const std::string from = " for " + SalaryText(request.salary, settings.decimalSeparator) + " in " +
-                             names.ShownPlace(home) + ", cheapest first:";
+                             names.Place(home) + ", cheapest first:";
     std::vector<Area> inState;
     const std::vector<Area>* ranked = &names.areas;
     std::string heading = "Comparable salaries" + from;
@@ -183,7 +183,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
             inState.push_back({static_cast<std::uint32_t>(to.index), plain, std::move(row.Entry), row.Prices});
         }
         ranked = &inState;
-        heading = "Comparable salaries in " + names.ShownState(to.index) + from;
+        heading = "Comparable salaries in " + names.shownStates[to.index] + from;
     }
     // The home's figures as the window compares with them: ReadCityPair's.
     const CityPrices homePrices =
@@ -203,8 +203,7 @@ Comparison Compare(PriceStore& store, const Areas& areas, const Area& home, cons
     const double ratio = CostRatio(homePrices, targetPrices);
     for (std::size_t k = 0; k < CategoryCount; ++k)
         c.percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
-    c.caption = ComparableCaption(Isolated(QString::fromStdString(areas.City(target))),
-                                  Isolated(QString::fromStdString(areas.shownStates[target.state])));
+    c.caption = ComparableCaption(areas.City(target), areas.shownStates[target.state]);
     if (ratio > 0) {
         c.salary = ComparableSalary(salary, ratio);
         c.salaryText = SalaryText(c.salary, decimalSeparator);

@@ -27,6 +27,14 @@ struct Matches {
 
 enum class Fit { None, Contains, Prefix, Exact };
 
+// A shown name without the isolation its display adds around it.
+std::string_view Bare(std::string_view shown) {
+    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
+    if (shown.starts_with(kFsi) && shown.ends_with(kPdi) && shown.size() >= kFsi.size() + kPdi.size())
+        return shown.substr(kFsi.size(), shown.size() - kFsi.size() - kPdi.size());
+    return shown;
+}
+
 Fit FitOf(const QString& text, const QString& typed, bool containsToo) {
     if (text.compare(typed, Qt::CaseInsensitive) == 0) return Fit::Exact;
     if (text.startsWith(typed, Qt::CaseInsensitive)) return Fit::Prefix;
@@ -86,16 +94,9 @@ std::string Areas::City(const Area& area) const {
 
 std::string Areas::Place(const Area& area) const { return City(area) + ", " + shownStates[area.state]; }
 
-std::string Areas::ShownPlace(const Area& area) const {
-    if (area.plain) return Place(area);
-    return Isolated(QString::fromStdString(City(area))) + ", " + ShownState(area.state);
+std::size_t Areas::PlaceColumns(const Area& area) const {
+    return area.plain ? area.entry.City.size() + 2 + shownStates[area.state].size() : Columns(Place(area));
 }
-
-std::size_t Areas::ShownPlaceColumns(const Area& area) const {
-    return area.plain ? area.entry.City.size() + 2 + shownStates[area.state].size() : Columns(ShownPlace(area));
-}
-
-std::string Areas::ShownState(std::size_t state) const { return Isolated(QString::fromStdString(shownStates[state])); }
 
 Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
     Areas result;
@@ -127,8 +128,6 @@ Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
 
 Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const QString& option,
                 const Deadline& deadline) {
-    // The shown form differs from the plain one only by isolating marks.
-    const bool shownToo = typed.contains(QChar(0x2068)) || typed.contains(QChar(0x2069));
     Matches exact, prefix, contains;
     // Places that merely contain the text are looked for only where none begins with it.
     for (const bool containsToo : {false, true}) {
@@ -141,14 +140,18 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
         for (std::size_t i = 0; statesToo && i < areas.states.size(); ++i) {
             const bool plain = PlainAscii(areas.shownStates[i]);
             Fit fit = fitOf(areas.shownStates[i], plain);
-            if (shownToo && !plain) fit = std::max(fit, fitOf(areas.ShownState(i), false));
+            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(areas.shownStates[i])), false));
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         for (std::size_t i = 0; i < areas.areas.size(); ++i) {
             if (i % kDeadlineEvery == 0 && deadline.Passed()) Interrupted();
             const Area& area = areas.areas[i];
             Fit fit = fitOf(areas.Place(area), area.plain);
-            if (shownToo && !area.plain) fit = std::max(fit, fitOf(areas.ShownPlace(area), false));
+            if (!area.plain) {
+                const std::string bare =
+                    std::string(Bare(areas.City(area))) + ", " + std::string(Bare(areas.shownStates[area.state]));
+                fit = std::max(fit, fitOf(bare, false));
+            }
             consider({false, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         if (exact.count > 0 || prefix.count > 0) break;
@@ -166,8 +169,7 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
     else
         message = quoted + " names no place.";
     for (const Named& named : shown.first)
-        message +=
-            "\n  " + (named.isState ? areas.ShownState(named.index) : areas.ShownPlace(areas.areas[named.index]));
+        message += "\n  " + (named.isState ? areas.shownStates[named.index] : areas.Place(areas.areas[named.index]));
     if (shown.count > shown.first.size())
         message += "\n  and " + std::to_string(shown.count - shown.first.size()) + " more";
     message += "\nbrevanta --list shows every place.";

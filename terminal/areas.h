@@ -30,14 +30,12 @@ struct Areas {
     std::vector<Area> areas;
 
     std::string City(const Area& area) const;
-    // "City, State", the form --from and --to take.
+    // "City, State", the form --from and --to take. A name that could
+    // reorder the text around it is shown isolated (U+2068 … U+2069); --from
+    // and --to take it with or without those marks.
     std::string Place(const Area& area) const;
-    // The same as the terminal's words show it: each name isolated where it
-    // could reorder the text around it. --from and --to take it too.
-    std::string ShownPlace(const Area& area) const;
-    std::string ShownState(std::size_t state) const;
-    // Columns(ShownPlace(area)), without building it where the names are plain.
-    std::size_t ShownPlaceColumns(const Area& area) const;
+    // Columns(Place(area)), without building it where the names are plain.
+    std::size_t PlaceColumns(const Area& area) const;
 };
 
 // ShownName() in UTF-8. A name that PlainAscii() accepts (ASCII letters,

@@ -102,14 +102,15 @@ QWidget* ShowTip(QWidget* widget) {
 QRegion Band(const QRect& rect) { return QRegion(rect).subtracted(QRegion(rect.adjusted(2, 2, -2, -2))); }
 
 // Where the focus ring of a focused edit or list lies in the picture of
-// `shown`: inside the frame, and inside a focused list's current item.
+// `shown`: inside the frame, and inside the current item of a focused list or
+// of an open picker's list.
 QRegion FocusRing(const QWidget* shown) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !shown->isAncestorOf(focused)) return {};
     QRegion ring;
     if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QListWidget*>(focused))
         ring += Band(focused->rect().adjusted(1, 1, -1, -1)).translated(focused->mapTo(shown, QPoint()));
-    if (auto* list = qobject_cast<QListWidget*>(focused); list && list->currentIndex().isValid()) {
+    if (auto* list = qobject_cast<QAbstractItemView*>(focused); list && list->currentIndex().isValid()) {
         QWidget* viewport = list->viewport();
         ring += Band(list->visualRect(list->currentIndex()))
                     .intersected(viewport->rect())

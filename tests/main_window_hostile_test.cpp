@@ -1,6 +1,8 @@
 // The window over a price file that is read by a whole session, broken, locked,
-// deleted or replaced while it runs: the file is never written, every failure
-// ends in the error box, and the window keeps taking events.
+// deleted or replaced while it runs, or whose names and values try to reach
+// past their place: the file is never written, every failure ends in the
+// error box, and the window keeps taking events.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
                                " WHERE ID = 3");
                 }),
                 "'" + QString("a\u21B5").repeated(128) + "\u2026' is not a valid floating point value."},
+        // Direction controls in a value stay inside its quotes: the box's own words keep their order.
+        Trouble{"CoefOverridesTheBoxsWords", Once([](const fs::path& p) {
+                    ExecuteSql(p, "UPDATE PData SET Coef = '1' || char(0x202E) || '2' WHERE ID = 3");
+                }),
+                "'\u20681\u202E2\u202C\u2069' is not a valid floating point value."},
+        Trouble{"CoefOf300ClosingItsOverride", Once([](const fs::path& p) {
+                    ExecuteSql(p,
+                               "UPDATE PData SET Coef = char(0x202E) || printf('%.*c', 298, 'x') || char(0x202C)"
+                               " WHERE ID = 3");
+                }),
+                "'\u2068\u202E" + QString(255, 'x') + "\u202C\u2069\u2026' is not a valid floating point value."},
+        Trouble{"HealthCareClosesWhatItNeverOpened", Once([](const fs::path& p) {
+                    ExecuteSql(p,
+                               "UPDATE PData SET \"Health Care\" = char(0x2069) || 'n/a' || char(0x202C) WHERE ID = 3");
+                }),
+                "''n/a'' is not a valid integer value."},
         Trouble{"HealthCareNotANumber",
                 Once([](const fs::path& p) { ExecuteSql(p, "UPDATE PData SET \"Health Care\" = 'n/a' WHERE ID = 3"); }),
                 "''n/a'' is not a valid integer value."}),
@@ -275,25 +293,124 @@ TEST(WindowHostile, NamesThatAreNotUtf8) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-// A name with right-to-left text or bidirectional controls reorders only itself.
-TEST(WindowHostile, NamesCannotReorderTheCaption) {
+// True when every direction control in `text` closes only what the text
+// itself opened and it leaves nothing open: it can reorder only itself.
+bool SelfContained(const QString& text) {
+    QList<bool> open;  // isolate or not, innermost last
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E && u != 0x202C) || (u >= 0x2066 && u <= 0x2068)) {
+            open.append(u >= 0x2066);
+        } else if (u == 0x202C) {
+            if (open.isEmpty() || open.back()) return false;
+            open.removeLast();
+        } else if (u == 0x2069) {
+            if (open.isEmpty() || !open.back()) return false;
+            open.removeLast();
+        }
+    }
+    return open.isEmpty();
+}
+
+// A name as the file stores it (an SQL expression), and as every list,
+// picker and caption shows it. FSI ... PDI is the isolation the window adds.
+struct HostileName {
+    const char* name;
+    std::string stored;
+    QString shown;
+};
+
+void PrintTo(const HostileName& c, std::ostream* out) { *out << c.name; }
+
+class WindowHostileName : public ::testing::TestWithParam<HostileName> {};
+
+// The name is both a city of Alabama and a state of two cities; in every
+// place it stays within itself, and the program's own words around it in the
+// caption (", Alabama:") stay outside it, in order, on one line.
+TEST_P(WindowHostileName, StaysInItsOwnPlace) {
+    const HostileName& c = GetParam();
     WindowTest t(
         "INSERT INTO PData VALUES (1, 'Alabama', 'Anniston', 1.0, 0,0,0,0,0),"
-        " (2, 'Alabama', 'evil' || char(0x202E) || 'emoh', 1.0, 0,0,0,0,0),"
-        " (3, char(0x5D0, 0x5D1), char(0x5D2, 0x5D3), 1.0, 0,0,0,0,0);");
+        " (2, 'Alabama', " +
+        c.stored +
+        ", 2.0, 0,0,0,0,0),"
+        " (3, " +
+        c.stored + ", 'Dallas', 0.5, 0,0,0,0,0), (4, " + c.stored + ", 'Austin', 0.5, 0,0,0,0,0);");
     t.ShowAndLoad();
     TForm1& f = *t.form;
-    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    f.CState2->setCurrentIndex(0);
-    ClickCity(f.CityList2, 1);
-    EXPECT_EQ(f.lComparable->text(),
-              "Comparable salary in " + fsi + "evil" + QChar(0x202E) + "emoh" + pdi + ", Alabama:");
-    EXPECT_EQ(f.CityList2->item(1)->text(), "evil" + QString(QChar(0x202E)) + "emoh")
-        << "the list shows the name alone";
-    PickState(f.CState2, 1);
-    ClickCity(f.CityList2, 0);
-    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + fsi + QChar(0x5D2) + QChar(0x5D3) + pdi + ", " + fsi +
-                                         QChar(0x5D0) + QChar(0x5D1) + pdi + ":");
+    PickState(f.CState2, f.CState2->findText("Alabama"));
+    const QList<QListWidgetItem*> city = f.CityList2->findItems(c.shown, Qt::MatchExactly);
+    ASSERT_EQ(city.size(), 1) << "the list shows the name as expected";
+    EXPECT_TRUE(SelfContained(city.first()->text()));
+    ClickCity(f.CityList2, f.CityList2->row(city.first()));
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + c.shown + ", Alabama:");
+    EXPECT_LT(f.lComparable->height(), 2 * f.lCity->height()) << "one line";
+    EXPECT_EQ(f.lSalary->text(), "200000 $");
+
+    const int state = f.CState2->findText(c.shown);
+    ASSERT_GE(state, 0) << "the pickers show the name as expected";
+    PickState(f.CState2, state);
+    EXPECT_EQ(f.CState2->currentText(), c.shown);
+    EXPECT_EQ(f.CState2->view()->model()->index(state, 0).data().toString(), c.shown) << "the popup's text";
+    ASSERT_EQ(f.CityList2->count(), 2) << "the state's own rows";
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in " + f.CityList2->item(0)->text() + ", " + c.shown + ":");
+    EXPECT_EQ(f.lSalary->text(), "50000 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+const QString kFsi(QChar(0x2068)), kPdi(QChar(0x2069)), kPdf(QChar(0x202C)), kRlo(QChar(0x202E)), kRli(QChar(0x2067));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowHostileName,
+    ::testing::Values(
+        HostileName{"ClosesTheIsolationEarlyThenOverrides", "'Austin' || char(0x2069, 0x202E) || ':amabalA ,'",
+                    kFsi + "Austin" + kRlo + ":amabalA ," + kPdf + kPdi},
+        HostileName{"OverridesToItsEnd", "'evil' || char(0x202E) || 'emoh'",
+                    kFsi + "evil" + kRlo + "emoh" + kPdf + kPdi},
+        HostileName{"OpensAnIsolate", "'x' || char(0x2067) || 'y'", kFsi + "x" + kRli + "y" + kPdi + kPdi},
+        HostileName{"StrayClosers", "'Waco' || char(0x202C, 0x2069, 0x2069)", "Waco"},
+        HostileName{"RightToLeftLetters", "char(0x5D2, 0x5D3)", kFsi + QChar(0x5D2) + QChar(0x5D3) + kPdi},
+        HostileName{"LineBreaks", "'Fort' || char(10) || 'Worth' || char(13, 10) || 'TX' || char(0x2028) || 'US'",
+                    "Fort\u21B5Worth\u21B5TX\u21B5US"},
+        HostileName{"LineBreaksInsideAnOverride", "char(0x202E) || 'a' || char(10) || 'b'",
+                    kFsi + kRlo + "a\u21B5b" + kPdf + kPdi}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Where the style makes the picker's popup a list below the box (as the
+// theme does, so that opening it never measures every name), it still opens on
+// a click and picks with a click and with the keys, each pick running the
+// state's change once, a pick of the shown state too.
+TEST(WindowHostile, APickerWhosePopupIsAListStillPicks) {
+    qApp->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    const std::shared_ptr<void> plainAgain(nullptr, [](void*) { qApp->setStyleSheet(QString()); });
+    WindowTest t;
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    QComboBox* picker = f.CState2;
+    QAbstractItemView* view = picker->view();
+    int changes = 0;
+    QObject::connect(picker, &QComboBox::activated, [&] { ++changes; });
+    const auto open = [&] {
+        QTest::mouseClick(picker, Qt::LeftButton);
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_GE(view->mapToGlobal(QPoint()).y(), picker->mapToGlobal(QPoint(0, picker->height())).y()) << "below";
+        // The popup takes no click within a double click of the one that opened it.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    };
+    open();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    EXPECT_EQ(picker->currentText(), "Texas");
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Austin, Texas:");
+    open();
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
+    ClickCity(f.CityList2, 2);
+    open();
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:") << "the shown state picked again";
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(changes, 3);
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 

@@ -144,7 +144,7 @@ std::string Times(int count, const std::string& unit) {
 
 class MessageQuoteTest : public ::testing::TestWithParam<QuoteCase> {};
 
-TEST_P(MessageQuoteTest, CutsAndMarksLineBreaks) { EXPECT_EQ(MessageQuote(GetParam().text), GetParam().quoted); }
+TEST_P(MessageQuoteTest, CutsMarksAndBalances) { EXPECT_EQ(MessageQuote(GetParam().text), GetParam().quoted); }
 
 const std::string kEllipsis = "\u2026";
 const std::string kGrinning = "\U0001F600";  // four UTF-8 bytes, a surrogate pair in UTF-16
@@ -164,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"OddBytesKept", "\xff\xc3(\xe2\x82", "\xff\xc3(\xe2\x82"},
                       QuoteCase{"EveryControlMarked", std::string("a\0b\x1b[31mc\td\x7f\u0080\u009f", 16),
                                 "a\uFFFDb\uFFFD[31mc\uFFFDd\uFFFD\uFFFD\uFFFD"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Direction controls: nothing in the text closes what the words around it
+// opened, nothing it opens stays open past it, and text that can reorder
+// anything stands isolated. FSI ... PDI below is the isolation added.
+const std::string kLre = "\u202A", kRle = "\u202B", kPdf = "\u202C", kLro = "\u202D", kRlo = "\u202E";
+const std::string kLri = "\u2066", kRli = "\u2067", kFsi = "\u2068", kPdi = "\u2069";
+const std::string kAlef = "\u05D0", kBet = "\u05D1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Direction, MessageQuoteTest,
+    ::testing::Values(
+        QuoteCase{"LeftToRightAsItIs", "Austin, TX 78701", "Austin, TX 78701"},
+        QuoteCase{"StrayClosersDropped", "Austin" + kPdi + kPdf + kPdi, "Austin"},
+        QuoteCase{"ClosingEarlyThenOverriding", "Austin" + kPdi + kRlo + ",amabalA",
+                  kFsi + "Austin" + kRlo + ",amabalA" + kPdf + kPdi},
+        QuoteCase{"OverrideClosedAtTheEnd", "1" + kRlo + "2", kFsi + "1" + kRlo + "2" + kPdf + kPdi},
+        QuoteCase{"OwnPairKept", "a" + kLro + "b" + kPdf + "c", kFsi + "a" + kLro + "b" + kPdf + "c" + kPdi},
+        QuoteCase{"EveryOpenerClosedInnermostFirst", kLre + kRle + kLro + kRlo + kLri + kRli + kFsi + "x",
+                  kFsi + kLre + kRle + kLro + kRlo + kLri + kRli + kFsi + "x" + kPdi + kPdi + kPdi + kPdf + kPdf +
+                      kPdf + kPdf + kPdi},
+        QuoteCase{"PdfCannotCloseAnIsolate", kRli + "a" + kPdf + "b", kFsi + kRli + "ab" + kPdi + kPdi},
+        QuoteCase{"PdfCannotReachOutOfAnIsolate", kRlo + "a" + kLri + "b" + kPdf + "c",
+                  kFsi + kRlo + "a" + kLri + "bc" + kPdi + kPdf + kPdi},
+        QuoteCase{"PdiClosesTheEmbeddingsInsideItsIsolate", kRli + "a" + kRlo + "b" + kPdi + "c",
+                  kFsi + kRli + "a" + kRlo + "b" + kPdf + kPdi + "c" + kPdi},
+        QuoteCase{"RightToLeftLettersIsolated", "Tel Aviv " + kAlef + kBet, kFsi + "Tel Aviv " + kAlef + kBet + kPdi},
+        QuoteCase{"ArabicDigitsIsolated", "\u0661\u0662", kFsi + "\u0661\u0662" + kPdi},
+        QuoteCase{"RightToLeftMarkIsolated", "a\u200Fb", kFsi + "a\u200Fb" + kPdi},
+        QuoteCase{"CutKeepsTheClosersAndTheIsolation", kRlo + Times(298, "x") + kPdf,
+                  kFsi + kRlo + Times(255, "x") + kPdf + kPdi + kEllipsis},
+        QuoteCase{"CutRightAfterAnOpener", Times(255, "x") + kRli + "y",
+                  kFsi + Times(255, "x") + kRli + kPdi + kPdi + kEllipsis},
+        QuoteCase{"ControlsCountAsCharacters", Times(256, kPdf) + "x", kEllipsis}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -173,6 +173,8 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
 int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                           QStyleHintReturn* returnData) const {
     if (hint == SH_ComboBox_PopupFrameStyle && frame_.popupBorder.isValid()) return QFrame::NoFrame;
+    // A menu over the box measures every item's text as it opens: seconds for thousands of long names.
+    if (hint == SH_ComboBox_Popup) return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -233,11 +233,14 @@ class HostileNames(WithFile):
 
     def test_shown_names_are_taken_back(self):
         places = [r["place"] for r in self.records("--list")]
-        self.assertIn("Line\u21b5Break\u21b5\u21b5, Bad\ufffd[2J\u202e", places)
-        # As csv lists them, and as the text does, isolated.
+        # Every form shows a name as the window does: balanced, and isolated
+        # where it could reorder the text around it.
+        self.assertIn("Line\u21b5Break\u21b5\u21b5, \u2068Bad\ufffd[2J\u202e\u202c\u2069", places)
         lines = [line for line in self.answer("--list").splitlines() if ", " in line]
-        for place, line in zip(places, lines):
-            for typed in (place, line):
+        self.assertEqual(places, lines)
+        # Typed as listed, or without the isolation the display adds.
+        for place in places:
+            for typed in (place, place.replace("\u2068", "").replace("\u2069", "")):
                 with self.subTest(typed):
                     self.assertEqual(self.records("--from", "Home", "--to", typed, "--salary", "1")[0]["place"],
                                      place)
