@@ -1,14 +1,12 @@
 // The look: the theme's proxy style draws what its style sheet draws, to the
-// pixel, all but the focus rings. Rerun after any change of a colour, an edge
-// or a radius in either.
+// pixel, all but the focus rings, and a control's colours follow its role.
+// Rerun after any change of the theme or of the sheet's template.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHelpEvent>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProxyStyle>
@@ -20,15 +18,12 @@
 #include <functional>
 
 #include "app/look/theme.h"
+#include "main_window/look_role.h"
+#include "tests/look_theme.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {
-
-QByteArray Resource(const char* path) {
-    QFile file(QString::fromLatin1(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The base style without its focus rectangle, which the program replaces
 // with its ring, and with the edges of combo boxes and sliders darkened from
@@ -71,13 +66,11 @@ void UseTheme(bool sheet) {
     ASSERT_TRUE(ApplyVisualStyle(app, kVisualStyle));
     if (!sheet) return;
     const QPalette palette = QApplication::palette();
-    const QJsonObject theme = QJsonDocument::fromJson(Resource(":/styles/amethyst-kamri.json")).object();
-    QApplication::setStyle(
-        new WithoutFocusRect(QStyleFactory::create(theme[QStringLiteral("base-style")].toString()),
-                             QColor(theme[QStringLiteral("frames")][QStringLiteral("edge-window")].toString()),
-                             QColor(theme[QStringLiteral("frames")][QStringLiteral("focus-border")].toString())));
+    QApplication::setStyle(new WithoutFocusRect(QStyleFactory::create(ThemeValue({"base-style"}).toString()),
+                                                ThemeColour({"frames", "edge-window"}),
+                                                ThemeColour({"frames", "focus-border"})));
     QApplication::setPalette(palette);
-    app.setStyleSheet(QString::fromUtf8(Resource(":/styles/amethyst-kamri.qss")));
+    app.setStyleSheet(StoredTheme(kVisualStyle).sheet);
 }
 
 struct Scene {
@@ -98,8 +91,11 @@ QWidget* ShowTip(QWidget* widget) {
     return widget;
 }
 
-// The two-pixel band just inside `rect`.
-QRegion Band(const QRect& rect) { return QRegion(rect).subtracted(QRegion(rect.adjusted(2, 2, -2, -2))); }
+// The focus ring's band just inside `rect`.
+QRegion Band(const QRect& rect) {
+    const int ring = ThemeNumber({"frames", "ring-width"});
+    return QRegion(rect).subtracted(QRegion(rect.adjusted(ring, ring, -ring, -ring)));
+}
 
 // Where the focus ring of a focused edit or list lies in the picture of
 // `shown`: inside the frame, and inside a focused list's current item.
@@ -107,8 +103,10 @@ QRegion FocusRing(const QWidget* shown) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !shown->isAncestorOf(focused)) return {};
     QRegion ring;
+    const int border = ThemeNumber({"frames", "border-width"});
     if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QListWidget*>(focused))
-        ring += Band(focused->rect().adjusted(1, 1, -1, -1)).translated(focused->mapTo(shown, QPoint()));
+        ring += Band(focused->rect().adjusted(border, border, -border, -border))
+                    .translated(focused->mapTo(shown, QPoint()));
     if (auto* list = qobject_cast<QListWidget*>(focused); list && list->currentIndex().isValid()) {
         QWidget* viewport = list->viewport();
         ring += Band(list->visualRect(list->currentIndex()))
@@ -193,6 +191,33 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LookMatchesSheet,
                                                      return f.CState1->view()->window();
                                                  }}),
                          [](const ::testing::TestParamInfo<Scene>& row) { return std::string(row.param.name); });
+
+// A control takes its colour from its role, whatever its name: a heading
+// named as no control of the window is, drawn by the style and by the sheet.
+class RoleNotName : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RoleNotName, RenamedHeadingKeepsItsColour) {
+    UseTheme(GetParam());
+    QLabel heading(QStringLiteral("I live in:"));
+    heading.setObjectName(QStringLiteral("RenamedHeading"));
+    SetLookRole(&heading, "heading");
+    QFont bold = heading.font();
+    bold.setBold(true);
+    bold.setPixelSize(19);
+    heading.setFont(bold);
+    heading.adjustSize();
+    const QImage image = heading.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = ThemeColour({"roles", "heading", "color"}).rgb();
+    int inColour = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inColour += image.pixel(x, y) == colour;
+    EXPECT_GT(inColour, 0) << "no pixel of the heading's colour";
+    EXPECT_EQ(heading.palette().color(QPalette::WindowText), QColor(colour));
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, RoleNotName, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "sheet" : "style"; });
 
 }  // namespace
 }  // namespace brevanta::test
