@@ -9,11 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QRegion>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
 #include <QToolTip>
 #include <functional>
 
@@ -25,52 +21,15 @@
 namespace brevanta::test {
 namespace {
 
-// The base style without its focus rectangle, which the program replaces
-// with its ring, and with the edges of combo boxes and sliders darkened from
-// the theme's "edge-window", which a style sheet cannot name (with the focus,
-// from the ring's colour).
-class WithoutFocusRect final : public QProxyStyle {
-public:
-    WithoutFocusRect(QStyle* base, QColor edgeWindow, QColor focusBorder)
-        : QProxyStyle(base), edgeWindow_(std::move(edgeWindow)), focusBorder_(std::move(focusBorder)) {}
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_FrameFocusRect) QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
-        const QColor edgeWindow = option->state & State_HasFocus ? focusBorder_.lighter(140) : edgeWindow_;
-        if (const auto* picker = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
-            QStyleOptionComboBox edged = *picker;
-            edged.palette.setColor(QPalette::Window, edgeWindow);
-            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
-        } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
-            QStyleOptionSlider edged = *slider;
-            edged.palette.setColor(QPalette::Window, edgeWindow);
-            edged.state &= ~State_KeyboardFocusChange;
-            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
-        } else {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-        }
-    }
-
-private:
-    QColor edgeWindow_, focusBorder_;
-};
-
 // The theme as the program draws it, with its palette and proxy style, or as
-// its reference, the style sheet over the base style and the same palette.
+// its reference, the style sheet over them: what the sheet says, the sheet
+// draws; the rest (the edges of combo boxes and sliders, whose colour a sheet
+// cannot name, and the focus rings) is the proxy style's in both.
 void UseTheme(bool sheet) {
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     app.setStyleSheet(QString());
     ASSERT_TRUE(ApplyVisualStyle(app, kVisualStyle));
-    if (!sheet) return;
-    const QPalette palette = QApplication::palette();
-    QApplication::setStyle(new WithoutFocusRect(QStyleFactory::create(ThemeValue({"base-style"}).toString()),
-                                                ThemeColour({"frames", "edge-window"}),
-                                                ThemeColour({"frames", "focus-border"})));
-    QApplication::setPalette(palette);
-    app.setStyleSheet(StoredTheme(kVisualStyle).sheet);
+    if (sheet) app.setStyleSheet(StoredTheme(kVisualStyle).sheet);
 }
 
 struct Scene {
