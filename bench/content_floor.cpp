@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <cstring>
 
+#include "main_window/fixed_height_delegate.h"
 #include "main_window/tform1.h"
 
 namespace brevanta::bench {
@@ -115,17 +115,6 @@ void DumpControls(ContentWriter& out, const QWidget& parent) {
         if (std::strcmp(kind, "panel") == 0) DumpControls(out, *widget);
     }
 }
-
-class FixedHeightDelegate final : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    int height_;
-};
 
 // The dumped window: its title, font and fixed size.
 std::unique_ptr<QWidget> MakeWindow(const Content& c) {

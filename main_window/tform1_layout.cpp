@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include "main_window/city_list_box.h"
+#include "main_window/fixed_height_delegate.h"
+#include "main_window/look_role.h"
 #include "main_window/maker_link.h"
 #include "main_window/tform1.h"
 
@@ -42,19 +44,11 @@ QFont WindowFont(const QString& family, int pixelHeight, bool bold = false) {
 QFont Tahoma(int pixelHeight, bool bold = false) { return WindowFont(QStringLiteral("Tahoma"), pixelHeight, bold); }
 QFont Arial(int pixelHeight) { return WindowFont(QStringLiteral("Arial"), pixelHeight); }
 
-class FixedHeightDelegate final : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    int height_;
-};
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top) {
+// `role`: what the label is to the theme, if anything.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top,
+                  const char* role = nullptr) {
     auto* label = new QLabel(text, parent);
+    if (role) SetLookRole(label, role);
     // Captions come from the price file; markup in a city's name is shown as written.
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name));
@@ -126,8 +120,8 @@ protected:
 };
 
 QLabel* MakeResult(QWidget* parent, const char* name, const QString& text, const QString& description, int left,
-                   int top) {
-    QLabel* label = MakeLabel(parent, name, text, Tahoma(16), left, top);
+                   int top, const char* role = nullptr) {
+    QLabel* label = MakeLabel(parent, name, text, Tahoma(16), left, top, role);
     label->setAccessibleDescription(description);
     new SelectableOnHover(label);
     return label;
@@ -158,13 +152,14 @@ void TForm1::CreateControls() {
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    SetLookRole(Panel1, "upper-panel");
     Panel1->setGeometry(0, 0, kClientWidth, 292);
-    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("I live in:"), Tahoma(19, true), 18, 16);
+    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("I live in:"), Tahoma(19, true), 18, 16, "heading");
     Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("State:"), Tahoma(16), 18, 56);
     Label4 = MakeLabel(Panel1, "Label4", QStringLiteral("City:"), Tahoma(16), 18, 98);
     CState1 = MakePicker(Panel1, "CState1", QStringLiteral("Home state"), 65, 52);
     CityList1 = MakeCityList(Panel1, "CityList1", QStringLiteral("Home city"), 65, 97, 168);
-    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("I want to live in:"), Tahoma(19, true), 338, 16);
+    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("I want to live in:"), Tahoma(19, true), 338, 16, "heading");
     Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("State:"), Tahoma(16), 338, 55);
     Label6 = MakeLabel(Panel1, "Label6", QStringLiteral("City:"), Tahoma(16), 338, 98);
     CState2 = MakePicker(Panel1, "CState2", QStringLiteral("Target state"), 388, 52);
@@ -176,6 +171,7 @@ void TForm1::CreateControls() {
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
+    SetLookRole(Panel2, "middle-panel");
     Panel2->setGeometry(0, 292, kClientWidth, 77);
     Label8 = MakeLabel(Panel2, "Label8", QStringLiteral("My annual salary:"), Arial(16), 65, 27);
     TSalary = new QLineEdit(QStringLiteral("100000"), Panel2);
@@ -201,7 +197,8 @@ void TForm1::CreateControls() {
 
     lComparable = MakeResult(this, "lComparable", QStringLiteral("Comparable salary in Auburn-Opelika, Alabama:"),
                              QStringLiteral("Caption of the comparable salary"), 65, 381);
-    lSalary = MakeResult(this, "lSalary", QStringLiteral("106862 $"), QStringLiteral("Comparable salary"), 419, 381);
+    lSalary = MakeResult(this, "lSalary", QStringLiteral("106862 $"), QStringLiteral("Comparable salary"), 419, 381,
+                         "comparable-salary");
     lSalary->setFont(Tahoma(16, true));
     lSalary->adjustSize();
     lCity = MakeLabel(this, "lCity", QStringLiteral("Price difference:"), Tahoma(16), 65, 422);
@@ -238,6 +235,7 @@ void TForm1::CreateControls() {
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    SetLookRole(StatusBar1, "status-bar");
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 522, kClientWidth, 29);
 

@@ -1,83 +1,35 @@
 // The look: the theme's proxy style draws what its style sheet draws, to the
-// pixel, all but the focus rings. Rerun after any change of a colour, an edge
-// or a radius in either.
+// pixel, all but the focus rings, and a control's colours follow its role.
+// Rerun after any change of the theme or of the sheet's template.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHelpEvent>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QRegion>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
 #include <QToolTip>
 #include <functional>
 
 #include "app/look/theme.h"
+#include "main_window/look_role.h"
+#include "tests/look_theme.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {
 
-QByteArray Resource(const char* path) {
-    QFile file(QString::fromLatin1(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The base style without its focus rectangle, which the program replaces
-// with its ring, and with the edges of combo boxes and sliders darkened from
-// the theme's "edge-window", which a style sheet cannot name (with the focus,
-// from the ring's colour).
-class WithoutFocusRect final : public QProxyStyle {
-public:
-    WithoutFocusRect(QStyle* base, QColor edgeWindow, QColor focusBorder)
-        : QProxyStyle(base), edgeWindow_(std::move(edgeWindow)), focusBorder_(std::move(focusBorder)) {}
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_FrameFocusRect) QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override {
-        const QColor edgeWindow = option->state & State_HasFocus ? focusBorder_.lighter(140) : edgeWindow_;
-        if (const auto* picker = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
-            QStyleOptionComboBox edged = *picker;
-            edged.palette.setColor(QPalette::Window, edgeWindow);
-            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
-        } else if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
-            QStyleOptionSlider edged = *slider;
-            edged.palette.setColor(QPalette::Window, edgeWindow);
-            edged.state &= ~State_KeyboardFocusChange;
-            QProxyStyle::drawComplexControl(control, &edged, painter, widget);
-        } else {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-        }
-    }
-
-private:
-    QColor edgeWindow_, focusBorder_;
-};
-
 // The theme as the program draws it, with its palette and proxy style, or as
-// its reference, the style sheet over the base style and the same palette.
+// its reference, the style sheet over them: what the sheet says, the sheet
+// draws; the rest (the edges of combo boxes and sliders, whose colour a sheet
+// cannot name, and the focus rings) is the proxy style's in both.
 void UseTheme(bool sheet) {
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     app.setStyleSheet(QString());
     ASSERT_TRUE(ApplyVisualStyle(app, kVisualStyle));
-    if (!sheet) return;
-    const QPalette palette = QApplication::palette();
-    const QJsonObject theme = QJsonDocument::fromJson(Resource(":/styles/amethyst-kamri.json")).object();
-    QApplication::setStyle(
-        new WithoutFocusRect(QStyleFactory::create(theme[QStringLiteral("base-style")].toString()),
-                             QColor(theme[QStringLiteral("frames")][QStringLiteral("edge-window")].toString()),
-                             QColor(theme[QStringLiteral("frames")][QStringLiteral("focus-border")].toString())));
-    QApplication::setPalette(palette);
-    app.setStyleSheet(QString::fromUtf8(Resource(":/styles/amethyst-kamri.qss")));
+    if (sheet) app.setStyleSheet(StoredTheme(kVisualStyle).sheet);
 }
 
 struct Scene {
@@ -98,8 +50,11 @@ QWidget* ShowTip(QWidget* widget) {
     return widget;
 }
 
-// The two-pixel band just inside `rect`.
-QRegion Band(const QRect& rect) { return QRegion(rect).subtracted(QRegion(rect.adjusted(2, 2, -2, -2))); }
+// The focus ring's band just inside `rect`.
+QRegion Band(const QRect& rect) {
+    const int ring = ThemeNumber({"frames", "ring-width"});
+    return QRegion(rect).subtracted(QRegion(rect.adjusted(ring, ring, -ring, -ring)));
+}
 
 // Where the focus ring of a focused edit or list lies in the picture of
 // `shown`: inside the frame, and inside the current item of a focused list or
@@ -108,8 +63,10 @@ QRegion FocusRing(const QWidget* shown) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !shown->isAncestorOf(focused)) return {};
     QRegion ring;
+    const int border = ThemeNumber({"frames", "border-width"});
     if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QListWidget*>(focused))
-        ring += Band(focused->rect().adjusted(1, 1, -1, -1)).translated(focused->mapTo(shown, QPoint()));
+        ring += Band(focused->rect().adjusted(border, border, -border, -border))
+                    .translated(focused->mapTo(shown, QPoint()));
     if (auto* list = qobject_cast<QAbstractItemView*>(focused); list && list->currentIndex().isValid()) {
         QWidget* viewport = list->viewport();
         ring += Band(list->visualRect(list->currentIndex()))
@@ -194,6 +151,33 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LookMatchesSheet,
                                                      return f.CState1->view()->window();
                                                  }}),
                          [](const ::testing::TestParamInfo<Scene>& row) { return std::string(row.param.name); });
+
+// A control takes its colour from its role, whatever its name: a heading
+// named as no control of the window is, drawn by the style and by the sheet.
+class RoleNotName : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RoleNotName, RenamedHeadingKeepsItsColour) {
+    UseTheme(GetParam());
+    QLabel heading(QStringLiteral("I live in:"));
+    heading.setObjectName(QStringLiteral("RenamedHeading"));
+    SetLookRole(&heading, "heading");
+    QFont bold = heading.font();
+    bold.setBold(true);
+    bold.setPixelSize(19);
+    heading.setFont(bold);
+    heading.adjustSize();
+    const QImage image = heading.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = ThemeColour({"roles", "heading", "color"}).rgb();
+    int inColour = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inColour += image.pixel(x, y) == colour;
+    EXPECT_GT(inColour, 0) << "no pixel of the heading's colour";
+    EXPECT_EQ(heading.palette().color(QPalette::WindowText), QColor(colour));
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, RoleNotName, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "sheet" : "style"; });
 
 }  // namespace
 }  // namespace brevanta::test

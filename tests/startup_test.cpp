@@ -20,6 +20,7 @@
 
 #include "app/look/theme.h"
 #include "app/startup.h"
+#include "tests/look_theme.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -37,7 +38,8 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
     EXPECT_EQ(window->windowTitle(), "Brevanta");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(QApplication::style()->objectName(), "Amethyst Kamri");
-    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor("#7a4bb5"));
+    const QColor highlight = ThemeColour({"palette", "highlight"});
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), highlight);
 
     const QIcon icon = QApplication::windowIcon();
     QList<int> sides;
@@ -61,7 +63,7 @@ TEST(StartUp, TitleVersionStyleIconAndShownWindow) {
 
     // A style the program does not carry changes nothing.
     EXPECT_FALSE(ApplyVisualStyle(app, "No Such Style"));
-    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor("#7a4bb5"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), highlight);
 }
 
 // The style's own parts, as painted: panels with their edges, caption
@@ -73,19 +75,30 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     RecordingReporter reporter;
     const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, "Prices");
     const QImage panel = window->Panel1->grab().toImage();
-    EXPECT_EQ(panel.pixelColor(5, 5), QColor("#f3edf9"));
-    EXPECT_EQ(panel.pixelColor(5, panel.height() - 1), QColor("#d6c6ea"));
+    EXPECT_EQ(panel.pixelColor(5, 5), ThemeColour({"roles", "upper-panel", "background"}));
+    EXPECT_EQ(panel.pixelColor(5, panel.height() - 1), ThemeColour({"roles", "upper-panel", "border-bottom"}));
     const QImage status = window->StatusBar1->grab().toImage();
-    EXPECT_EQ(status.pixelColor(5, 0), QColor("#c9b5e2"));
-    EXPECT_EQ(status.pixelColor(5, 5), QColor("#e3d6f2"));
-    for (QLabel* caption : {window->Label1, window->Label2, window->lSalary})
-        EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor("#4b257f"));
-    EXPECT_EQ(window->Label3->palette().color(QPalette::WindowText), QColor("#2a1a3e"));
+    EXPECT_EQ(status.pixelColor(5, 0), ThemeColour({"roles", "status-bar", "border-top"}));
+    EXPECT_EQ(status.pixelColor(5, 5), ThemeColour({"roles", "status-bar", "background"}));
+    for (QLabel* heading : {window->Label1, window->Label2})
+        EXPECT_EQ(heading->palette().color(QPalette::WindowText), ThemeColour({"roles", "heading", "color"}));
+    EXPECT_EQ(window->lSalary->palette().color(QPalette::WindowText),
+              ThemeColour({"roles", "comparable-salary", "color"}));
+    EXPECT_EQ(window->Label3->palette().color(QPalette::WindowText), ThemeColour({"palette", "windowText"}));
+    const QColor border = ThemeColour({"frames", "border"}), focusBorder = ThemeColour({"frames", "focus-border"});
     const QImage edit = window->TSalary->grab().toImage();
-    EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), QColor("#8a6fb0"));
+    EXPECT_EQ(edit.pixelColor(edit.width() / 2, edit.height() - 1), border);
+    // The rounded corner over the panel: some of the border on the panel's colour.
+    const QColor under = ThemeColour({"roles", "middle-panel", "background"});
     const QImage corner = window->grab(QRect(window->TSalary->mapTo(window.get(), QPoint()), QSize(2, 2))).toImage();
-    EXPECT_EQ(corner.pixelColor(0, 0), QColor("#dfd5ee"));  // the rounded corner over the panel
-    EXPECT_EQ(edit.pixelColor(1, edit.height() / 2), QColor("#ffffff"));
+    const QColor seen = corner.pixelColor(0, 0);
+    EXPECT_NE(seen, under);
+    EXPECT_NE(seen, border);
+    for (const auto channel : {&QColor::red, &QColor::green, &QColor::blue})
+        EXPECT_TRUE(std::clamp((seen.*channel)(), std::min((under.*channel)(), (border.*channel)()),
+                               std::max((under.*channel)(), (border.*channel)())) == (seen.*channel)())
+            << seen.name().toStdString();
+    EXPECT_EQ(edit.pixelColor(1, edit.height() / 2), ThemeColour({"frames", "background"}));
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -93,16 +106,18 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     QTest::keyClick(window->TrackBar1, Qt::Key_Tab);
     ASSERT_TRUE(window->TSalary->hasFocus());
     const QImage focusedEdit = window->TSalary->grab().toImage();
-    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), QColor("#2f1a4d"));
+    EXPECT_EQ(focusedEdit.pixelColor(0, focusedEdit.height() / 2), focusBorder);
     QTest::keyClick(window->TSalary, Qt::Key_Backtab);
     QTest::keyClick(window->TrackBar1, Qt::Key_Backtab);
     QTest::keyClick(window->CState2, Qt::Key_Backtab);
     ASSERT_TRUE(window->CityList2->hasFocus());
+    // Inside the frame's border and the room its padding leaves for the ring.
+    const int inset = ThemeNumber({"frames", "border-width"}) + ThemeNumber({"frames", "ring-width"});
     for (QListWidget* list : {window->CityList1, window->CityList2}) {
         const QImage image = list->grab().toImage();
-        EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(list->hasFocus() ? "#2f1a4d" : "#8a6fb0"));
-        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(list->hasFocus() ? "#2f1a4d" : "#8a6fb0"));
-        EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(3, 3, -3, -3));
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), list->hasFocus() ? focusBorder : border);
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), list->hasFocus() ? focusBorder : border);
+        EXPECT_EQ(list->viewport()->geometry(), list->rect().adjusted(inset, inset, -inset, -inset));
     }
 
     window->CState1->setFocus();
@@ -110,7 +125,7 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     QAbstractItemView* popup = window->CState1->view();
     ASSERT_TRUE(popup->isVisible());
     const QImage popupImage = popup->grab().toImage();
-    EXPECT_EQ(popupImage.pixelColor(0, popupImage.height() / 2), QColor("#7a4bb5"));
+    EXPECT_EQ(popupImage.pixelColor(0, popupImage.height() / 2), ThemeColour({"frames", "popup-border"}));
     window->CState1->hidePopup();
 
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), window->Label9->mapToGlobal(QPoint(2, 2)));
@@ -120,8 +135,10 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
         if (w->windowType() == Qt::ToolTip && w->isVisible()) tip = w;
     ASSERT_NE(tip, nullptr);
     const QImage tipImage = tip->grab().toImage();
-    EXPECT_EQ(tipImage.pixelColor(0, tipImage.height() / 2), QColor("#b9a3d6"));
-    EXPECT_EQ(static_cast<QLabel*>(tip)->margin(), 5);  // 1 + the frame's 1 + padding 3
+    EXPECT_EQ(tipImage.pixelColor(0, tipImage.height() / 2), ThemeColour({"frames", "tip-border"}));
+    // A tip label's own margin of 1, the sheet's border and padding.
+    EXPECT_EQ(static_cast<QLabel*>(tip)->margin(),
+              1 + ThemeNumber({"frames", "border-width"}) + ThemeNumber({"frames", "tip-padding"}));
 }
 
 double Luminance(const QColor& colour) {

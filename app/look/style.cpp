@@ -12,6 +12,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include "main_window/look_role.h"
+
 namespace brevanta {
 namespace {
 
@@ -36,17 +38,17 @@ bool IsPopupView(const QWidget* widget) {
 
 }  // namespace
 
-ThemeStyle::ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObject& frames, QString sheet)
-    : QProxyStyle(base),
-      frame_{ColourOf(frames, "border"),
-             ColourOf(frames, "focus-border"),
-             ColourOf(frames, "background"),
-             ColourOf(frames, "popup-border"),
-             ColourOf(frames, "edge-window"),
-             frames[QStringLiteral("radius")].toInt(),
-             frames[QStringLiteral("edit-padding")].toInt()},
-      sheet_(std::move(sheet)) {
-    for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+ThemeStyle::ThemeStyle(QStyle* base, const QJsonObject& theme, QString sheet)
+    : QProxyStyle(base), sheet_(std::move(sheet)) {
+    const QJsonObject frames = theme[QStringLiteral("frames")].toObject();
+    const auto number = [&frames](const char* key) { return frames[QString::fromLatin1(key)].toInt(); };
+    frame_ = {ColourOf(frames, "border"),      ColourOf(frames, "focus-border"),
+              ColourOf(frames, "background"),  ColourOf(frames, "popup-border"),
+              ColourOf(frames, "edge-window"), number("radius"),
+              number("border-width"),          number("ring-width"),
+              number("edit-side-padding")};
+    const QJsonObject roles = theme[QStringLiteral("roles")].toObject();
+    for (auto it = roles.begin(); it != roles.end(); ++it) {
         const QJsonObject look = it.value().toObject();
         looks_.insert(it.key(), Look{ColourOf(look, "color"), ColourOf(look, "background"),
                                      ColourOf(look, "border-top"), ColourOf(look, "border-bottom")});
@@ -56,12 +58,10 @@ ThemeStyle::ThemeStyle(QStyle* base, const QJsonObject& widgets, const QJsonObje
 
 const ThemeStyle::Look* ThemeStyle::LookOf(const QWidget* widget) const {
     if (!widget) return nullptr;
-    if (!widget->objectName().isEmpty()) {
-        const auto named = looks_.constFind(u'#' + widget->objectName());
-        if (named != looks_.constEnd()) return &*named;
-    }
-    const auto byClass = looks_.constFind(QString::fromLatin1(widget->metaObject()->className()));
-    return byClass != looks_.constEnd() ? &*byClass : nullptr;
+    const QVariant role = widget->property(kLookRole);
+    if (!role.isValid()) return nullptr;
+    const auto found = looks_.constFind(role.toString());
+    return found != looks_.constEnd() ? &*found : nullptr;
 }
 
 bool ThemeStyle::TakeSheet(QWidget* widget) const {
@@ -159,11 +159,7 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     }
     if (element == CE_ShapedFrame && IsPopupView(widget)) {
-        const QRect r = option->rect;
-        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), frame_.popupBorder);
-        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame_.popupBorder);
-        painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), frame_.popupBorder);
-        painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), frame_.popupBorder);
+        DrawRing(painter, option->rect, frame_.popupBorder, frame_.borderWidth);
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -179,13 +175,16 @@ int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
 }
 
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
-    // Inside the frame and its focus ring.
-    if (element == SE_LineEditContents && IsFramedEdit(widget))
-        return option->rect.adjusted(3 + frame_.editPadding, 3, -3 - frame_.editPadding, -3);
+    // Inside the frame and its focus ring, as the sheet's padding puts them.
+    const int ringInset = frame_.borderWidth + frame_.ringWidth;
+    if (element == SE_LineEditContents && IsFramedEdit(widget)) {
+        const int side = frame_.borderWidth + frame_.editSidePadding;
+        return option->rect.adjusted(side, ringInset, -side, -ringInset);
+    }
     if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsFramedList(widget))
-        return option->rect.adjusted(3, 3, -3, -3);
+        return option->rect.adjusted(ringInset, ringInset, -ringInset, -ringInset);
     if ((element == SE_ShapedFrameContents || element == SE_FrameContents) && IsPopupView(widget))
-        return option->rect.adjusted(1, 1, -1, -1);
+        return option->rect.adjusted(frame_.borderWidth, frame_.borderWidth, -frame_.borderWidth, -frame_.borderWidth);
     return QProxyStyle::subElementRect(element, option, widget);
 }
 
@@ -223,13 +222,19 @@ void ThemeStyle::DrawFrame(QPainter* painter, const QRect& rect, bool focused) c
     edge(QRectF(x, y + r, 1, h - 2 * r), topLeft, 135, bottomLeft, 180, 45, 45);
     edge(QRectF(x + r, y, w - 2 * r, 1), topLeft, 135, topRight, 45, -45, 45);
     painter->restore();
-    // Focus widens the border inward by two pixels: a ring of two pixels
-    // even where the rounded corners leave the border thin.
-    if (focused) DrawRing(painter, rect.adjusted(1, 1, -1, -1), border);
+    // Focus widens the border inward by the ring: a ring of its width even
+    // where the rounded corners leave the border thin.
+    if (focused)
+        DrawRing(painter,
+                 rect.adjusted(frame_.borderWidth, frame_.borderWidth, -frame_.borderWidth, -frame_.borderWidth),
+                 border);
 }
 
-void ThemeStyle::DrawRing(QPainter* painter, const QRect& rect, const QColor& colour, int width) const {
-    const QRect r = rect;
+void ThemeStyle::DrawRing(QPainter* painter, const QRect& rect, const QColor& colour) const {
+    DrawRing(painter, rect, colour, frame_.ringWidth);
+}
+
+void ThemeStyle::DrawRing(QPainter* painter, const QRect& r, const QColor& colour, int width) {
     painter->fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
     painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
     painter->fillRect(QRect(r.left(), r.top() + width, width, r.height() - 2 * width), colour);

@@ -15,7 +15,8 @@
 namespace brevanta {
 namespace {
 
-// "Amethyst Kamri" is stored as :/styles/amethyst-kamri.{json,qss}.
+// "Amethyst Kamri" is stored as :/styles/amethyst-kamri.{json,qss}; the build
+// writes the sheet from the json.
 QString StyleResource(const char* name, const char* extension) {
     QString stem = QString::fromUtf8(name).toLower();
     stem.replace(u' ', u'-');
@@ -51,19 +52,24 @@ const std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
 
 }  // namespace
 
-bool ApplyVisualStyle(QApplication& app, const char* name) {
-    const QJsonDocument colours = QJsonDocument::fromJson(ReadResource(StyleResource(name, "json")));
+Theme StoredTheme(const char* name) {
+    const QJsonDocument json = QJsonDocument::fromJson(ReadResource(StyleResource(name, "json")));
     const QByteArray sheet = ReadResource(StyleResource(name, "qss"));
-    if (!colours.isObject() || sheet.isEmpty()) return false;
+    if (!json.isObject() || sheet.isEmpty()) return {};
+    return {json.object(), QString::fromUtf8(sheet)};
+}
 
-    auto* style =
-        new ThemeStyle(QStyleFactory::create(colours[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))),
-                       colours[QStringLiteral("widgets")].toObject(), colours[QStringLiteral("frames")].toObject(),
-                       QString::fromUtf8(sheet));
+bool ApplyVisualStyle(QApplication& app, const char* name) {
+    const Theme theme = StoredTheme(name);
+    if (theme.json.isEmpty()) return false;
+
+    auto* style = new ThemeStyle(
+        QStyleFactory::create(theme.json[QStringLiteral("base-style")].toString(QStringLiteral("Fusion"))), theme.json,
+        theme.sheet);
     style->setObjectName(QString::fromUtf8(name));
     app.setStyle(style);
     QPalette palette = app.style()->standardPalette();
-    const QJsonObject roles = colours[QStringLiteral("palette")].toObject();
+    const QJsonObject roles = theme.json[QStringLiteral("palette")].toObject();
     for (const auto& [key, role] : kPaletteRoles) {
         const QString value = roles[QString::fromLatin1(key)].toString();
         if (!value.isEmpty()) palette.setColor(role, QColor(value));
