@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include "app/prices_path.h"
-#include "price_store/sqlite_process.h"
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
@@ -117,7 +116,6 @@ std::optional<terminal::Request> ReadRequest(const QCommandLineParser& parser, c
 // The terminal's answer, before any application object but a core one: no
 // display is needed.
 int AnswerInTerminal(int argc, char** argv, const terminal::Request& request) {
-    SetUpSqlite();
     int coreArgc = argc;
     const QCoreApplication core(coreArgc, argv);
     terminal::Settings settings;

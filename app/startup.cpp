@@ -7,7 +7,6 @@
 
 #include "app/look/icon_engine.h"
 #include "app/look/theme.h"
-#include "price_store/sqlite_process.h"
 #include "main_window/tform1.h"
 
 namespace brevanta {
@@ -28,7 +27,6 @@ void NameApplication() {
 }
 
 std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath) {
-    SetUpSqlite();
     NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 

@@ -128,21 +128,21 @@ std::vector<Row> Rows(const std::string& kind) {
     std::size_t bytes = 0;
     const std::size_t room = MaxWindowAnswerBytes - 4096;
     if (kind == "states") {
-        for (std::string state = LongName(random); bytes + state.size() + AnswerRowBytes < room;
+        for (std::string state = LongName(random); bytes + AnswerRowCost(state.size()) < room;
              state = LongName(random)) {
-            bytes += state.size() + AnswerRowBytes;
+            bytes += AnswerRowCost(state.size());
             rows.push_back({state, "Anniston"});
             rows.push_back({state, "Birmingham"});
         }
     } else if (kind == "cities") {
-        for (std::string city = LongName(random); bytes + city.size() + AnswerRowBytes < room / 2;
+        for (std::string city = LongName(random); bytes + AnswerRowCost(city.size()) < room / 2;
              city = LongName(random)) {
-            bytes += city.size() + AnswerRowBytes;
+            bytes += AnswerRowCost(city.size());
             rows.push_back({"Alabama", city});
             rows.push_back({"Texas", city});
         }
     } else {
-        for (; bytes + 1 + AnswerRowBytes < room / 2; bytes += 1 + AnswerRowBytes) {
+        for (; bytes + AnswerRowCost(1) < room / 2; bytes += AnswerRowCost(1)) {
             rows.push_back({"Alabama", "a"});
             rows.push_back({"Texas", "t"});
         }

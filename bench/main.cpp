@@ -13,7 +13,6 @@
 #include "bench/bench.h"
 #include "bench/prices_generator.h"
 #include "app/look/theme.h"
-#include "price_store/sqlite_process.h"
 #include "app/startup.h"
 
 namespace {
@@ -72,9 +71,6 @@ int main(int argc, char** argv) {
         std::cerr << "brevanta_bench: " << error.what() << '\n';
         return 2;
     }
-    // Only now: building a million-row file needs more of SQLite's heap than
-    // the program's bound allows, and the benchmarks measure the program.
-    brevanta::SetUpSqlite();
 
     QApplication app(argc, argv);
     brevanta::ApplyVisualStyle(app, brevanta::kVisualStyle);

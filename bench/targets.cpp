@@ -141,7 +141,7 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
     if (largestMeasured) {
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");
-        const double answerMs = std::chrono::duration<double, std::milli>(Deadline::kAnswerTime).count();
+        const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
         const auto interrupted = Counter(results, "terminal/Rank/" + largest, "interrupted");
         if (interrupted && *interrupted > 0)
             row("answers interrupted by the answer time", largest, Format("%.0f", *interrupted), "", "", "0", false);

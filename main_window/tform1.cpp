@@ -161,7 +161,7 @@ void TForm1::LoadStates(const Deadline& action) {
     {
         const UpdateScope update1(CState1);
         const UpdateScope update2(CState2);
-        const std::vector<std::string> states = Store.ListStates(action, held_.Room() + held_.states);
+        const std::vector<std::string> states = Store.ListStates(action, held_.RoomFor(held_.states));
         const QSignalBlocker blocker1(CState1);
         const QSignalBlocker blocker2(CState2);
         // The pickers share one list, so the target's copy is made with it.
@@ -199,9 +199,10 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& he
     {
         const UpdateScope update(cities);
         const QSignalBlocker blocker(cities);
+        const std::size_t room = held_.RoomFor(held);
         cities->clear();
         held = 0;
-        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker), action, held_.Room());
+        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker), action, room);
         held = AnswerBytes(entries);
         // One insertion for the whole list: item by item, the view relays
         // itself out for every row, which dominates with tens of thousands.

@@ -27,11 +27,6 @@ inline constexpr const char* kApplicationTitle = "Brevanta";
 // Makes the fonts the window is drawn in available to the application.
 void LoadWindowFonts();
 
-// What the window's lists may hold in all, as the store counts one list: the
-// states both pickers share and the two sides' cities. Beyond it a list fails
-// with "string or blob too big", as one list beyond its own bound does.
-inline constexpr std::size_t MaxWindowAnswerBytes = 16 * 1024 * 1024;
-
 // The main window. Its handlers carry the program's behaviour; every user
 // action enters through Guarded(), so no exception ever crosses a Qt frame.
 // Handlers that run inside other handlers are called directly, and every
@@ -163,11 +158,14 @@ private:
     std::string decimalSeparator_;
     PriceStore Store;
 
-    // What the lists hold, as AnswerBytes() counts; all three together stay
-    // within MaxWindowAnswerBytes.
+    // What the lists hold, as the store counts each (AnswerBytes()); all three
+    // together stay within MaxWindowAnswerBytes.
     struct HeldAnswers {
         std::size_t states = 0, homeCities = 0, targetCities = 0;
-        std::size_t Room() const { return MaxWindowAnswerBytes - states - homeCities - targetCities; }
+        // What a list may hold that takes the place of one holding `replaced`.
+        std::size_t RoomFor(std::size_t replaced) const {
+            return MaxWindowAnswerBytes - (states + homeCities + targetCities - replaced);
+        }
     } held_;
 };
 

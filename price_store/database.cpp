@@ -2,6 +2,7 @@
 
 #include "types/error.h"
 #include "price_store/readonly_vfs.h"
+#include "price_store/sqlite_process.h"
 #include "price_store/value_text.h"
 
 #include <algorithm>
@@ -39,15 +40,15 @@ std::string ReadOnlyUri(const std::string& path) {
 // A price file's PData is one small table read by three short statements.
 void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 100 * 1024);
-    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 100);
-    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
-    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 10);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, MaxSqlBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, MaxColumns);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, MaxExpressionDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, MaxCompoundTerms);
     sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, MaxStatementOperations);
-    sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, 8);
+    sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, MaxFunctionArguments);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 256);
-    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, 10);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, MaxLikePatternBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, MaxVariables);
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
 }
 
@@ -82,6 +83,7 @@ Database::Connection Database::Open(const std::string& path) {
     // file fails here instead of being created, and nothing in it may run
     // beyond plain reads. No immutable/nolock shortcuts: another program may
     // be writing it, and its locks must be honoured.
+    SetUpSqlite();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(ReadOnlyUri(path).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, ReadOnlyVfsName);

@@ -19,8 +19,8 @@ std::string BoundMessage(const std::string& path, std::string_view what, std::st
 
 // A read-only SQLite connection. Nothing is ever created, written or deleted
 // through it: a missing file fails with SQLite's own message. Opening runs
-// under the deadline of the action that first asks for the file. SetUpSqlite()
-// must have run.
+// under the deadline of the action that first asks for the file; the first
+// opening in the process makes SQLite's process settings (SetUpSqlite()).
 class Database {
 public:
     Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline);

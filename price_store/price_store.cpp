@@ -21,7 +21,7 @@ public:
     AnswerBound(const Database& db, std::size_t maxBytes) : db_(db), left_(std::min(maxBytes, MaxAnswerBytes)) {}
 
     void Keep(std::size_t nameBytes) {
-        const std::size_t bytes = nameBytes + AnswerRowBytes;
+        const std::size_t bytes = AnswerRowCost(nameBytes);
         if (bytes > left_) {
             throw Error(BoundMessage(db_.Path(),
                                      "has more names than the " + std::to_string(MaxAnswerBytes / 1024 / 1024) +
@@ -84,14 +84,14 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
 std::size_t AnswerBytes(const std::vector<std::string>& states) {
     std::size_t bytes = 0;
     for (const std::string& state : states)
-        bytes += state.size() + AnswerRowBytes;
+        bytes += AnswerRowCost(state.size());
     return bytes;
 }
 
 std::size_t AnswerBytes(const std::vector<CityEntry>& cities) {
     std::size_t bytes = 0;
     for (const CityEntry& city : cities)
-        bytes += city.City.size() + AnswerRowBytes;
+        bytes += AnswerRowCost(city.City.size());
     return bytes;
 }
 

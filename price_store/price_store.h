@@ -40,8 +40,10 @@ struct CityRow {
 
 class Database;
 
-// What a list holds, as the store bounds it: each name's bytes and
-// AnswerRowBytes more for each row.
+// What one row of a list counts against the lists' bounds: its name's bytes
+// and AnswerRowBytes more. Every count of a list is a sum of these.
+constexpr std::size_t AnswerRowCost(std::size_t nameBytes) { return nameBytes + AnswerRowBytes; }
+// What a whole list counts, as the store bounds it.
 std::size_t AnswerBytes(const std::vector<std::string>& states);
 std::size_t AnswerBytes(const std::vector<CityEntry>& cities);
 

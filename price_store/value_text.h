@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "price_store/bounds.h"
+
 namespace brevanta {
 
 // Strict conversions of a field's or an edit's text form to numbers: what is
@@ -26,7 +28,6 @@ namespace brevanta {
 // it can reorder only itself, never the words around it. Bytes that are not
 // UTF-8 are kept, one character each. Every name the program shows goes
 // through here too.
-inline constexpr std::size_t MaxQuotedCharacters = 256;
 inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
 inline constexpr std::string_view ControlMark = "\uFFFD";    // �
 std::string MessageQuote(std::string_view text);

@@ -101,7 +101,7 @@ std::size_t Areas::PlaceColumns(const Area& area) const {
 Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
     Areas result;
     result.states = store.ListStates(deadline);
-    std::size_t left = MaxAreasBytes - AnswerBytes(result.states);
+    std::size_t left = MaxTerminalAnswerBytes - AnswerBytes(result.states);
     for (std::size_t i = 0; i < result.states.size(); ++i) {
         const std::string& state = result.states[i];
         result.shownStates.push_back(Shown(state));
@@ -110,7 +110,7 @@ Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
         const bool plainState = PlainAscii(state);
         if (withPrices) {
             for (CityRow& row : store.ListPrices(state, deadline, bound)) {
-                left -= row.Entry.City.size() + AnswerRowBytes;
+                left -= AnswerRowCost(row.Entry.City.size());
                 const bool plain = plainState && PlainAscii(row.Entry.City);
                 result.areas.push_back({index, plain, std::move(row.Entry), row.Prices});
             }

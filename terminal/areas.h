@@ -44,11 +44,6 @@ struct Areas {
 std::string Shown(std::string_view stored);
 bool PlainAscii(std::string_view name);
 
-// What one answer may hold of a file in all, counted as AnswerBytes() counts
-// a list; beyond it the answer fails with "string or blob too big". A million
-// short names take about 80 MiB of it.
-inline constexpr std::size_t MaxAreasBytes = 128 * 1024 * 1024;
-
 // Reads every area, with its figures when `withPrices` (ListPrices), or else
 // its name and ID only (ListCities), all under the one deadline.
 Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices);

@@ -213,7 +213,7 @@ TEST(WindowHostile, AnActionsStatementsShareOneAnswerTime) {
     WriteDatabase(prices, SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
                                    " Utilities, Transportation, \"Health Care\");" +
                                        std::string(kSampleRows).replace(12, 5, "T"),
-                                   CountingSteps(Deadline::kAnswerTime * 45 / 100)));
+                                   CountingSteps(AnswerTime * 45 / 100)));
     t.ShowAndLoad();
     TForm1& f = *t.form;
     EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});

@@ -3,11 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "price_store/sqlite_process.h"
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    brevanta::SetUpSqlite();
     // Test discovery runs the binary outside CTest's environment too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

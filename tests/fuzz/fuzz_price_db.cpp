@@ -3,7 +3,6 @@
 // failure must be an Error.
 #include "types/error.h"
 #include "price_store/price_store.h"
-#include "price_store/sqlite_process.h"
 
 #include <unistd.h>
 
@@ -30,11 +29,6 @@ const std::filesystem::path& PricesFile() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    brevanta::SetUpSqlite();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
