@@ -122,7 +122,7 @@ int AnswerInTerminal(int argc, char** argv, const terminal::Request& request) {
     settings.decimalSeparator = QLocale::system().decimalPoint().toStdString();
     const QByteArray term = qgetenv("TERM");
     settings.bold = isatty(STDOUT_FILENO) == 1 && qEnvironmentVariableIsEmpty("NO_COLOR") && term != "dumb";
-    PriceStore store(settings.decimalSeparator, PricesPath());
+    PriceStore store(DecimalSeparator(settings.decimalSeparator), PricesPath());
     terminal::Output out(stdout);
     terminal::Output err(stderr);
     return terminal::Answer(request, store, settings, out, err);

@@ -30,8 +30,8 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std:
     NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 
-    auto window =
-        std::make_unique<TForm1>(reporter, QLocale::system().decimalPoint().toStdString(), std::move(pricesPath));
+    auto window = std::make_unique<TForm1>(reporter, DecimalSeparator(QLocale::system().decimalPoint().toStdString()),
+                                           std::move(pricesPath));
     // Platforms whose key scheme has no quit key (Windows, offscreen) get Ctrl+Q too.
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
     if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);

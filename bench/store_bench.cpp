@@ -25,7 +25,7 @@ void Guard(benchmark::State& state, Body&& body) {
 
 void ListStates(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
-        PriceStore store(".", data->file.string());
+        PriceStore store(DecimalSeparator("."), data->file.string());
         for (auto _ : state)
             benchmark::DoNotOptimize(store.ListStates(Deadline{}));
     });
@@ -33,7 +33,7 @@ void ListStates(benchmark::State& state, const Dataset* data) {
 
 void ListCities(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
-        PriceStore store(".", data->file.string());
+        PriceStore store(DecimalSeparator("."), data->file.string());
         for (auto _ : state)
             benchmark::DoNotOptimize(store.ListCities(data->biggestState, Deadline{}));
         state.counters["cities"] = static_cast<double>(data->biggestStateCities);
@@ -42,7 +42,7 @@ void ListCities(benchmark::State& state, const Dataset* data) {
 
 void ReadCityPair(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
-        PriceStore store(".", data->file.string());
+        PriceStore store(DecimalSeparator("."), data->file.string());
         std::size_t i = 0;
         for (auto _ : state) {
             const auto [home, target] = PairAt(*data, i++);
@@ -55,7 +55,7 @@ void ReadCityPair(benchmark::State& state, const Dataset* data) {
 // ratio and the five percentages, the comparable salary and every text.
 void Compare(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
-        PriceStore store(".", data->file.string());
+        PriceStore store(DecimalSeparator("."), data->file.string());
         std::size_t i = 0;
         for (auto _ : state) {
             const auto [home, target] = PairAt(*data, i++);

@@ -15,7 +15,7 @@ namespace brevanta::bench {
 namespace {
 
 void ReadEveryRow(const Dataset& data) {
-    PriceStore store(".", data.file.string());
+    PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     std::size_t cities = 0;
     for (const std::string& state : store.ListStates(deadline))
@@ -28,7 +28,7 @@ constexpr std::string_view kInterrupted = "interrupted";
 
 // True when the ranking answered within the answer time.
 bool RankOnly(const Dataset& data, const QString& home) {
-    PriceStore store(".", data.file.string());
+    PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     try {
         const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
@@ -47,7 +47,7 @@ bool RankOnly(const Dataset& data, const QString& home) {
 // The whole answer to --from <first place> --salary 100000; true when it
 // answered within the answer time.
 bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
-    PriceStore store(".", data.file.string());
+    PriceStore store(DecimalSeparator("."), data.file.string());
     terminal::Request request;
     request.from = home;
     request.salary = 100000;
@@ -68,7 +68,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
     std::array<std::vector<double>, 3> ratios;
     int interrupted = 0;  // answers that ran out of the answer time: measured all the same
     try {
-        PriceStore store(".", data->file.string());
+        PriceStore store(DecimalSeparator("."), data->file.string());
         const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
         const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
         const std::array<std::function<bool()>, 4> runs{[&] {

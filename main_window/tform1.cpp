@@ -88,7 +88,7 @@ void SetCaption(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-TForm1::TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::string pricesPath, QWidget* parent)
+TForm1::TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::string pricesPath, QWidget* parent)
     : QWidget(parent),
       reporter_(reporter),
       decimalSeparator_(decimalSeparator),
@@ -245,7 +245,7 @@ void TForm1::UpdateComparison(const Deadline& action) {
                ComparableCaption(CityList2->item(target)->text().toStdString(), CState2->currentText().toStdString()));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
     if (C > 0)
-        SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_));
+        SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_.Text()));
     else
         SetCaption(lSalary, ZeroSalaryText());
 
@@ -262,7 +262,7 @@ void TForm1::TSalaryChange() { SetTrackBarPosition(ParseSalary()); }
 
 void TForm1::TrackBar1Change() {
     SetSalaryText(QString::number(TrackBar1->value()));
-    if (C > 0) SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_));
+    if (C > 0) SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_.Text()));
 }
 
 void TForm1::LinkLabelLinkClick() {

@@ -37,7 +37,7 @@ class TForm1 : public QWidget {
 public:
     // decimalSeparator: the user's locale decimal separator (UTF-8).
     // pricesPath: the price file the store opens.
-    TForm1(ErrorReporter& reporter, std::string decimalSeparator, std::string pricesPath = "Prices",
+    TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::string pricesPath = "Prices",
            QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -155,7 +155,7 @@ private:
     std::int32_t ParseSalary() const;
 
     ErrorReporter& reporter_;
-    std::string decimalSeparator_;
+    DecimalSeparator decimalSeparator_;
     PriceStore Store;
 
     // What the lists hold, as the store counts each (AnswerBytes()); all three

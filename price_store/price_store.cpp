@@ -95,7 +95,7 @@ std::size_t AnswerBytes(const std::vector<CityEntry>& cities) {
     return bytes;
 }
 
-PriceStore::PriceStore(std::string decimalSeparator, std::string databasePath, QueryLimits limits)
+PriceStore::PriceStore(DecimalSeparator decimalSeparator, std::string databasePath, QueryLimits limits)
     : decimalSeparator_(std::move(decimalSeparator)), databasePath_(std::move(databasePath)), limits_(limits) {}
 
 PriceStore::~PriceStore() = default;
@@ -168,11 +168,11 @@ CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, co
             const std::optional<std::int32_t> id = converts ? ConvertedId(rows) : ReadId(rows);
             std::optional<CityPrices> prices;
             if (home && id == homeId) {
-                prices = ReadPrices(rows, decimalSeparator_);
+                prices = ReadPrices(rows, decimalSeparator_.Text());
                 pair.Home = prices;
             }
             if (target && id == targetId) {
-                if (!prices) prices = ReadPrices(rows, decimalSeparator_);
+                if (!prices) prices = ReadPrices(rows, decimalSeparator_.Text());
                 pair.Target = prices;
             }
         }
@@ -196,7 +196,7 @@ CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, co
 std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Deadline& deadline, std::size_t maxBytes) {
     std::vector<CityRow> cities;
     EachCityOf(state, deadline, maxBytes, [&](Statement& rows, CityEntry&& entry) {
-        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_)});
+        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_.Text())});
     });
     return cities;
 }

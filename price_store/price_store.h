@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "types/categories.h"
+#include "types/decimal_separator.h"
 #include "types/city_prices.h"
 #include "price_store/query_limits.h"
 
@@ -54,11 +55,12 @@ std::size_t AnswerBytes(const std::vector<CityEntry>& cities);
 // failure throws Error with the message the user sees.
 class PriceStore {
 public:
-    // decimalSeparator: the user's locale decimal separator, used to read Coef
-    // values stored as text. databasePath: "Prices" in the working directory;
-    // only tests and benchmarks give another path. limits: how long a query
-    // may wait for a lock before it fails.
-    explicit PriceStore(std::string decimalSeparator, std::string databasePath = "Prices", QueryLimits limits = {});
+    // decimalSeparator: used to read Coef values stored as text.
+    // databasePath: the price file, as the program found it ("Prices" in the
+    // working directory, or the installed one); tests and benchmarks give
+    // their own. limits: how long a query may wait for a lock before it fails.
+    explicit PriceStore(DecimalSeparator decimalSeparator, std::string databasePath = "Prices",
+                        QueryLimits limits = {});
     ~PriceStore();
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;
@@ -81,7 +83,7 @@ private:
     template <class Take>
     void EachCityOf(const std::string& state, const Deadline& deadline, std::size_t maxBytes, Take&& take);
 
-    std::string decimalSeparator_;
+    DecimalSeparator decimalSeparator_;
     std::string databasePath_;
     QueryLimits limits_;
     std::unique_ptr<Database> db_;

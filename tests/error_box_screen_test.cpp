@@ -52,7 +52,7 @@ TEST_P(ErrorBoxOnScreen, ShowsTheTextAsTypedWhollyOnTheScreen) {
     WriteDatabase("Prices",
                   kPDataSchema + kSampleRows + "UPDATE PData SET Coef = " + GetParam().coef + " WHERE ID = 2;");
     MessageBoxReporter reporter;
-    TForm1 form(reporter, ".");
+    TForm1 form(reporter, DecimalSeparator("."));
     std::vector<Shown> shown;
     const ErrorBoxWatch watch([&](QMessageBox& box) { shown.push_back(Read(box)); });
     form.show();

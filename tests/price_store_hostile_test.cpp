@@ -24,7 +24,7 @@ TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
     c.make();
     const auto before = Snapshot(dir_.Path());
     {
-        PriceStore store(".", "Prices", kShortLimits);
+        PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
         EXPECT_EQ(Answers(store), c.answers);
         EXPECT_EQ(Answers(store), c.answers) << "a second try must give the same answer";
         EXPECT_EQ(Snapshot(dir_.Path()), before);
@@ -35,7 +35,7 @@ TEST_P(HostileFile, FailsWithItsMessageChangesNothingAndRecovers) {
         EXPECT_EQ(Answers(store), kGoodAnswers);
     }
     c.make();
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     Answers(store);
     RemoveAllBut("");
     WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
@@ -219,7 +219,7 @@ protected:
 
 TEST_F(PriceStoreHostile, NotARegularFileFailsInsteadOfBlocking) {
     ASSERT_EQ(::mkfifo("Prices", 0644), 0);
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     EXPECT_EQ(Answers(store), "unable to open database file");
     fs::remove("Prices");
     fs::create_directory("Prices");
@@ -231,11 +231,11 @@ TEST_F(PriceStoreHostile, NotARegularFileFailsInsteadOfBlocking) {
 
 TEST_F(PriceStoreHostile, LockedByAWriterFailsUntilReleased) {
     WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     ASSERT_EQ(Answers(store), kGoodAnswers);
     test::LockHolder writer("Prices");
     EXPECT_EQ(Answers(store), "database is locked");
-    PriceStore fresh(".", "Prices", kShortLimits);
+    PriceStore fresh(DecimalSeparator("."), "Prices", kShortLimits);
     EXPECT_EQ(Answers(fresh), "database is locked");
     writer.Release();
     EXPECT_EQ(Answers(store), kGoodAnswers);
@@ -244,7 +244,7 @@ TEST_F(PriceStoreHostile, LockedByAWriterFailsUntilReleased) {
 
 TEST_F(PriceStoreHostile, DeletedWhileOpenIsMissedAndFoundAgain) {
     WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     ASSERT_EQ(Answers(store), kGoodAnswers);
     fs::remove("Prices");
     EXPECT_EQ(Answers(store), "unable to open database file");
@@ -255,7 +255,7 @@ TEST_F(PriceStoreHostile, DeletedWhileOpenIsMissedAndFoundAgain) {
 
 TEST_F(PriceStoreHostile, ReplacedByRenameIsReadAfresh) {
     WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     ASSERT_EQ(Answers(store), kGoodAnswers);
     WriteDatabase("new", std::string(kPDataSchema) + "INSERT INTO PData VALUES (2,'Utah','Ogden',2.5,0,0,0,0,7);");
     fs::rename("new", "Prices");
@@ -267,7 +267,7 @@ TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
                   "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
                   " SELECT 1 AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
                   " 0 AS Utilities, 0 AS Transportation, 0 AS \"Health Care\" FROM n;");
-    PriceStore store(".", "Prices", kShortLimits);
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline(kShortAnswerTime)); }), "interrupted");
     // Here every row matches, so the time runs out between rows, not inside one.
     EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1, Deadline(kShortAnswerTime)); }), "interrupted");

@@ -51,13 +51,13 @@ TEST_F(PriceStoreTest, ListStatesKeepsDatabaseOrderWithoutDuplicates) {
                                 "INSERT INTO PData (ID, State, City) VALUES"
                                 " (1,'Texas','Austin'), (2,'Alabama','Mobile'), (3,'Texas','Dallas'),"
                                 " (4,'Ohio','Akron'), (5,'Alabama','Selma');");
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     EXPECT_EQ(store.ListStates(Deadline{}), (std::vector<std::string>{"Texas", "Alabama", "Ohio"}));
 }
 
 TEST_F(PriceStoreTest, EmptyTableGivesEmptyAnswers) {
     WriteDatabase("Prices", kPDataSchema);
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     EXPECT_TRUE(store.ListStates(Deadline{}).empty());
     EXPECT_TRUE(store.ListCities("Texas", Deadline{}).empty());
     EXPECT_TRUE(store.ListCities("", Deadline{}).empty());
@@ -73,7 +73,7 @@ TEST_F(PriceStoreTest, ListCitiesMatchesStateExactly) {
                   "INSERT INTO PData VALUES (1,'Alabama','Mobile'), (2,'alabama','Lower'),"
                   " (3,'Texas','Austin'), (4,'Alabama','Huntsville'), (5,'Hawai''i','Honolulu'),"
                   " (6,'ALABAMA','Upper'), (7,'Alabama',NULL);");
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     const struct {
         std::string state;
         std::string cities;
@@ -128,7 +128,7 @@ TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
         {1, 7, a, e},
         {-2147483648, 2147483647, f, std::nullopt},
     };
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     for (const auto& t : cases) {
         SCOPED_TRACE("ids " + std::to_string(t.home) + ", " + std::to_string(t.target));
         const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
@@ -167,7 +167,7 @@ TEST_F(PriceStoreTest, AnIdStoredAsTextFindsItsRowAgain) {
                                     ", State, City, Coef, Groceries, Housing, Utilities, Transportation,"
                                     " \"Health Care\");" +
                                     rows);
-        PriceStore store(".");
+        PriceStore store(DecimalSeparator("."));
         for (const auto& t : cases) {
             SCOPED_TRACE("ID " + std::string(type) + ", ids " + std::to_string(t.home) + ", " +
                          std::to_string(t.target));
@@ -179,7 +179,7 @@ TEST_F(PriceStoreTest, AnIdStoredAsTextFindsItsRowAgain) {
 }
 
 TEST_F(PriceStoreTest, MissingFileFailsWithoutCreatingItAndIsRetried) {
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline{}); }), "unable to open database file");
     EXPECT_EQ(ErrorOf([&] { store.ListCities("Texas", Deadline{}); }), "unable to open database file");
     EXPECT_FALSE(std::filesystem::exists("Prices"));
@@ -236,7 +236,7 @@ TEST_F(PriceStoreTest, FailuresCarryExactMessages) {
         } else {
             WriteDatabase("Prices", c.sql);
         }
-        PriceStore store(".");
+        PriceStore store(DecimalSeparator("."));
         EXPECT_EQ(ErrorOf([&] { c.query(store); }), c.message);
     }
 }
@@ -247,7 +247,7 @@ TEST_F(PriceStoreTest, ColumnsAreFoundIgnoringCase) {
                   " groceries INTEGER, HOUSING INTEGER, utilities INTEGER, transportation INTEGER,"
                   " \"health CARE\" INTEGER);"
                   "INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5);");
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     EXPECT_EQ(store.ListStates(Deadline{}), std::vector<std::string>{"Ohio"});
     EXPECT_EQ(Describe(store.ListCities("Ohio", Deadline{})), "Akron#1;");
     EXPECT_EQ(Describe(store.ReadCityPair(1, 5, Deadline{}).Home), Describe(Prices(1.25, {1, 2, 3, 4, 5})));
@@ -307,7 +307,7 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.id) + " under '" + c.separator + "'");
-        PriceStore store(c.separator);
+        PriceStore store(DecimalSeparator(c.separator));
         if (c.coef) {
             const CityPair pair = store.ReadCityPair(c.id, c.id, Deadline{});
             ASSERT_TRUE(pair.Home && pair.Target);
@@ -317,7 +317,7 @@ TEST_F(PriceStoreTest, ValuesConvertFromTheirTextFormsUnderTheSeparator) {
             EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(c.id, 1, Deadline{}); }), c.message);
         }
     }
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     EXPECT_EQ(Describe(store.ReadCityPair(10, 0, Deadline{}).Home), Describe(Prices(-0.25, {-7, 8, 3, 4, 5})));
 }
 
@@ -332,7 +332,7 @@ TEST_F(PriceStoreTest, LongestNamesOddBytesAndManyCitiesComeBackWhole) {
                                 ", 'n'), 1.0,0,0,0,0,0),"
                                 " (100002, CAST(X'42616420FFFE205554462D3820C3004E554C' AS TEXT),"
                                 " CAST(X'00FF61' AS TEXT), 1.0,0,0,0,0,0);");
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     const Deadline action;
     const std::vector<CityEntry> utah = store.ListCities("Utah", action);
     ASSERT_EQ(utah.size(), 100000u);

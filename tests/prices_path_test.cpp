@@ -40,7 +40,7 @@ TEST_P(BadLocalPrices, IsTheOneUsedAndFailsAsABadFile) {
     const std::string path = PricesPath();
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_EQ(path, "Prices");
-    PriceStore store(".", path);
+    PriceStore store(DecimalSeparator("."), path);
     EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline{}); }), "unable to open database file");
     struct stat after {};
     ASSERT_EQ(::lstat("Prices", &after), 0);

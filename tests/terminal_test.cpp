@@ -65,7 +65,7 @@ TEST_P(TerminalMatchesWindow, SameTextsOrSameError) {
     t.reporter.messages.clear();
     const bool windowDone = f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
 
-    PriceStore store(".");
+    PriceStore store(DecimalSeparator("."));
     terminal::Request request;
     request.from = QString::fromUtf8(c.home);
     request.to = QString::fromUtf8(c.target);

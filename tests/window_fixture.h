@@ -66,7 +66,7 @@ class WindowTest {
 public:
     explicit WindowTest(const std::string& rows = kSampleRows, const std::string& schema = kPDataSchema) {
         if (!schema.empty()) WriteDatabase(dir.Path() / "Prices", schema + rows);
-        form = std::make_unique<TForm1>(reporter, ".");
+        form = std::make_unique<TForm1>(reporter, DecimalSeparator("."));
     }
 
     // Shows the window and lets the deferred first load run from the event loop.

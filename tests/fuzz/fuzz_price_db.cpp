@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(PricesFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    brevanta::PriceStore store(".", PricesFile().string());
+    brevanta::PriceStore store(brevanta::DecimalSeparator("."), PricesFile().string());
     std::int32_t first = 0, second = 0;
     try {
         const brevanta::Deadline load(kAnswerTime);
