@@ -21,22 +21,56 @@
 namespace brevanta {
 namespace {
 
-// The options QApplication takes out of argv itself (Qt 6.4's core, gui,
-// widgets and xcb platform), so that the parser, which runs first, lets them
-// through to it.
-constexpr const char* kQtOptionsWithValue =
-    "platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle session style "
-    "stylesheet qmljsdebugger display name visual geometry icon title";
-constexpr const char* kQtFlags = "reverse testability widgetcount nograb dograb sync";
+// How Qt reads one of its options: one dash or two, then nothing more, or the
+// value as the next argument, or that or "=value" right after the name.
+enum class QtForm { Flag, Next, NextOrAssigned };
+struct QtOption {
+    const char* name;
+    QtForm form;
+};
+// Qt's own options, exactly as Qt 6.4 on Linux takes them out of argv, by where it does.
+constexpr QtOption kQtOptions[] = {
+    // QCoreApplicationPrivate::processCommandLineArguments
+    {"qmljsdebugger", QtForm::NextOrAssigned},
+    // QGuiApplicationPrivate::createPlatformIntegration; geometry, title and icon on xcb only
+    {"platform", QtForm::Next},
+    {"platformpluginpath", QtForm::Next},
+    {"platformtheme", QtForm::Next},
+    {"qwindowgeometry", QtForm::Next},
+    {"qwindowtitle", QtForm::Next},
+    {"qwindowicon", QtForm::Next},
+    {"geometry", QtForm::Next},
+    {"title", QtForm::Next},
+    {"icon", QtForm::Next},
+    // QGuiApplicationPrivate::init
+    {"plugin", QtForm::Next},
+    {"reverse", QtForm::Flag},
+    {"testability", QtForm::Flag},
+    {"style", QtForm::NextOrAssigned},
+    {"session", QtForm::Next},
+    // QApplicationPrivate::process_cmdline (qdevel and qdebug: read and ignored)
+    {"stylesheet", QtForm::NextOrAssigned},
+    {"widgetcount", QtForm::Flag},
+    {"qdevel", QtForm::Flag},
+    {"qdebug", QtForm::Flag},
+    // QXcbIntegration::QXcbIntegration, the xcb platform only
+    {"display", QtForm::Next},
+    {"name", QtForm::Next},
+    {"visual", QtForm::Next},
+    {"nograb", QtForm::Flag},
+    {"dograb", QtForm::Flag},
+};
+
+const QtOption* FindQtOption(QStringView name) {
+    for (const QtOption& option : kQtOptions)
+        if (name == QLatin1StringView(option.name)) return &option;
+    return nullptr;
+}
 
 void AddQtOptions(QCommandLineParser& parser) {
-    for (const QString& name : QString::fromLatin1(kQtOptionsWithValue).split(u' ')) {
-        QCommandLineOption option(name, QString(), QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const QString& name : QString::fromLatin1(kQtFlags).split(u' ')) {
-        QCommandLineOption option(name);
+    for (const QtOption& qt : kQtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qt.name));
+        if (qt.form != QtForm::Flag) option.setValueName(QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
@@ -66,7 +100,33 @@ struct TerminalOptions {
                               QStringLiteral("format")};
 
     std::vector<const QCommandLineOption*> All() const { return {&list, &from, &to, &salary, &format}; }
+    bool TakesValue(QStringView name) const {
+        const auto all = All();
+        return std::any_of(all.begin(), all.end(), [name](const QCommandLineOption* option) {
+            return !option->valueName().isEmpty() && option->names().contains(name);
+        });
+    }
 };
+
+// The parser would take "--platform=xcb" as Qt's option, which Qt then leaves
+// unread: the error for an unknown option instead, naming the word as given.
+QString RefuseFormsQtSkips(const QStringList& arguments, const TerminalOptions& ours) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QStringLiteral("--")) break;
+        if (argument.size() < 2 || !argument.startsWith(u'-')) continue;
+        const QStringView word = QStringView(argument).mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype assign = word.indexOf(u'=');
+        const QStringView name = assign < 0 ? word : word.left(assign);
+        const QtOption* qt = FindQtOption(name);
+        if (qt && assign >= 0 && qt->form != QtForm::NextOrAssigned)
+            return QStringLiteral("Unknown option '%1'.").arg(word);
+        // An option's value is the next argument, whatever it looks like.
+        const bool value = qt ? qt->form != QtForm::Flag : ours.TakesValue(name);
+        if (value && assign < 0) ++i;
+    }
+    return {};
+}
 
 // The request the terminal options make, or the error that makes them a bad
 // command line; nothing where none is given.
@@ -155,14 +215,13 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
         parser.addOption(*option);
     AddQtOptions(parser);
 
-    QString error;
+    QString error = RefuseFormsQtSkips(arguments, terminalOptions);
+    if (error.isEmpty() && !parser.parse(arguments)) error = parser.errorText();
     std::optional<terminal::Request> request;
-    if (!parser.parse(arguments))
-        error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
+    if (error.isEmpty() && !parser.positionalArguments().isEmpty())
         error = QStringLiteral("Unexpected argument '%1': the program takes no file.")
                     .arg(parser.positionalArguments().constFirst());
-    else if (!parser.isSet(help) && !parser.isSet(version))
+    else if (error.isEmpty() && !parser.isSet(help) && !parser.isSet(version))
         request = ReadRequest(parser, terminalOptions, error);
     if (!error.isEmpty()) {
         Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error));

@@ -72,6 +72,39 @@ class Terminal(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith(f"{Path(PROGRAM).name}: {message}"), result.stderr)
                 self.assertIn(f"Try '{Path(PROGRAM).name} --help'", result.stderr)
 
+    def test_qt_options_in_the_forms_qt_reads_and_no_other(self):
+        # How Qt 6.4 takes each of its options out of argv (QCoreApplication,
+        # QGuiApplication, QApplication, the xcb platform): "flag", the value as
+        # the "next" argument, or that or "assigned" after "=".
+        forms = {"qmljsdebugger": "assigned", "platform": "next", "platformpluginpath": "next",
+                 "platformtheme": "next", "qwindowgeometry": "next", "qwindowtitle": "next", "qwindowicon": "next",
+                 "geometry": "next", "title": "next", "icon": "next", "plugin": "next", "reverse": "flag",
+                 "testability": "flag", "style": "assigned", "session": "next", "stylesheet": "assigned",
+                 "widgetcount": "flag", "qdevel": "flag", "qdebug": "flag", "display": "next", "name": "next",
+                 "visual": "next", "nograb": "flag", "dograb": "flag"}
+        accepted, refused = [], [["-sync"], ["--platform=xcb", "-platform", "xcb"]]
+        for name, form in forms.items():
+            for dashes in ("-", "--"):
+                if form == "flag":
+                    accepted.append([dashes + name])
+                    refused.append([dashes + name + "=1"])
+                else:
+                    accepted.append([dashes + name, "value"])
+                    (accepted if form == "assigned" else refused).append([dashes + name + "=value"])
+        # A value is the next argument, whatever it looks like, as Qt takes it.
+        accepted.append(["-qwindowtitle", "--platform=xcb"])
+        for arguments in accepted:
+            with self.subTest(accepted=arguments):
+                result = run(*arguments, "--version")
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, f"Brevanta {VERSION}\n", ""))
+        for arguments in refused:
+            with self.subTest(refused=arguments):
+                result = run(*arguments, "--version")
+                self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
+                self.assertTrue(result.stderr.startswith(
+                    f"{Path(PROGRAM).name}: Unknown option '{arguments[0].lstrip('-')}'."), result.stderr)
+
     def test_qt_options_reach_qt(self):
         # Without -platform offscreen, Qt would abort for want of a display.
         # The window then runs (its error box waits for a "Prices" that no
