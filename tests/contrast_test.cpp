@@ -18,20 +18,11 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "tests/contrast.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
 namespace {
-
-double Luminance(const QColor& colour) {
-    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 enum class Side { Left, Top, Right, Bottom };
 

@@ -41,6 +41,21 @@ std::string Describe(const std::vector<CityEntry>& cities) {
 
 CityPrices Prices(double coef, std::array<std::int32_t, CategoryCount> index) { return {coef, index}; }
 
+// Two IDs asked for, and the figures each side must get.
+struct PairCase {
+    std::int32_t home, target;
+    std::optional<CityPrices> expectedHome, expectedTarget;
+};
+
+void ExpectPairs(PriceStore& store, std::initializer_list<PairCase> cases) {
+    for (const PairCase& t : cases) {
+        SCOPED_TRACE("ids " + std::to_string(t.home) + ", " + std::to_string(t.target));
+        const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
+        EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
+        EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
+    }
+}
+
 class PriceStoreTest : public ::testing::Test {
 protected:
     ScratchDir dir_;
@@ -113,28 +128,19 @@ TEST_F(PriceStoreTest, ReadCityPairFillsEachSideFromItsRow) {
     const auto c = Prices(1.5, {10, 20, 30, 40, 50});
     const auto e = Prices(2.0, {70, 71, 72, 73, 74});
     const auto f = Prices(3.0, {6, 6, 6, 6, 6});
-    const struct {
-        std::int32_t home, target;
-        std::optional<CityPrices> expectedHome, expectedTarget;
-    } cases[] = {
-        {1, 2, a, b},
-        {2, 1, b, a},
-        {1, 1, a, a},
-        {0, 0, std::nullopt, std::nullopt},
-        {1, 0, a, std::nullopt},
-        {0, 2, std::nullopt, b},
-        {-5, 1, c, a},
-        {7, 7, e, e},
-        {1, 7, a, e},
-        {-2147483648, 2147483647, f, std::nullopt},
-    };
     PriceStore store(DecimalSeparator("."));
-    for (const auto& t : cases) {
-        SCOPED_TRACE("ids " + std::to_string(t.home) + ", " + std::to_string(t.target));
-        const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
-        EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
-        EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
-    }
+    ExpectPairs(store, {
+                           {1, 2, a, b},
+                           {2, 1, b, a},
+                           {1, 1, a, a},
+                           {0, 0, std::nullopt, std::nullopt},
+                           {1, 0, a, std::nullopt},
+                           {0, 2, std::nullopt, b},
+                           {-5, 1, c, a},
+                           {7, 7, e, e},
+                           {1, 7, a, e},
+                           {-2147483648, 2147483647, f, std::nullopt},
+                       });
 }
 
 // The list reads an ID stored as text ('02') as the number it converts to;
@@ -150,10 +156,7 @@ TEST_F(PriceStoreTest, AnIdStoredAsTextFindsItsRowAgain) {
     const auto b = Prices(0.75, {-1, -2, -3, -4, -5});
     const auto c = Prices(1.5, {10, 20, 30, 40, 50});
     const auto f = Prices(3.0, {6, 6, 6, 6, 6});
-    const struct {
-        std::int32_t home, target;
-        std::optional<CityPrices> expectedHome, expectedTarget;
-    } cases[] = {
+    const std::initializer_list<PairCase> cases = {
         {1, 2, a, b},
         {2, 3, b, c},
         {3, 3, c, c},
@@ -168,13 +171,8 @@ TEST_F(PriceStoreTest, AnIdStoredAsTextFindsItsRowAgain) {
                                     " \"Health Care\");" +
                                     rows);
         PriceStore store(DecimalSeparator("."));
-        for (const auto& t : cases) {
-            SCOPED_TRACE("ID " + std::string(type) + ", ids " + std::to_string(t.home) + ", " +
-                         std::to_string(t.target));
-            const CityPair pair = store.ReadCityPair(t.home, t.target, Deadline{});
-            EXPECT_EQ(Describe(pair.Home), Describe(t.expectedHome));
-            EXPECT_EQ(Describe(pair.Target), Describe(t.expectedTarget));
-        }
+        SCOPED_TRACE("ID " + std::string(type));
+        ExpectPairs(store, cases);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "app/look/theme.h"
 #include "app/startup.h"
 #include "tests/look_theme.h"
+#include "tests/contrast.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -139,16 +140,6 @@ TEST(StartUp, StyleColoursEdgesAndFrames) {
     // A tip label's own margin of 1, the sheet's border and padding.
     EXPECT_EQ(static_cast<QLabel*>(tip)->margin(),
               1 + ThemeNumber({"frames", "border-width"}) + ThemeNumber({"frames", "tip-padding"}));
-}
-
-double Luminance(const QColor& colour) {
-    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The pixels of `area` whose colour changed between the two pictures by a
