@@ -4,14 +4,15 @@
 #include "bench/bench.h"
 #include "comparison/comparison.h"
 #include "price_store/price_store.h"
+#include "terminal/answers.h"
+#include "types/categories.h"
 
 namespace brevanta::bench {
 namespace {
 
-// Pseudo-random city pairs, the same in every run.
-std::pair<std::int32_t, std::int32_t> PairAt(const Dataset& data, std::size_t i) {
-    const std::size_t n = data.ids.size();
-    return {data.ids[(i * 7919 + 1) % n], data.ids[(i * 104729 + 7) % n]};
+// The i-th of pseudo-random pairs of positions among n cities, the same in every run.
+std::pair<std::size_t, std::size_t> PairAt(std::size_t n, std::size_t i) {
+    return {(i * 7919 + 1) % n, (i * 104729 + 7) % n};
 }
 
 template <class Body>
@@ -45,27 +46,28 @@ void ReadCityPair(benchmark::State& state, const Dataset* data) {
         PriceStore store(DecimalSeparator("."), data->file.string());
         std::size_t i = 0;
         for (auto _ : state) {
-            const auto [home, target] = PairAt(*data, i++);
-            benchmark::DoNotOptimize(store.ReadCityPair(home, target, Deadline{}));
+            const auto [home, target] = PairAt(data->ids.size(), i++);
+            benchmark::DoNotOptimize(store.ReadCityPair(data->ids[home], data->ids[target], Deadline{}));
         }
     });
 }
 
-// What a city click computes, without the widgets: the pair's figures, the
-// ratio and the five percentages, the comparable salary and every text.
+// What a city click computes, without the widgets: the pair's figures, then
+// the window's own sequence (CostRatio, each category's percentage, the
+// caption, the salary's text, each percentage's text). The terminal's Compare
+// is that sequence, so it is what is timed, with the percentages' texts after it.
 void Compare(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(DecimalSeparator("."), data->file.string());
+        const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
         std::size_t i = 0;
         for (auto _ : state) {
-            const auto [home, target] = PairAt(*data, i++);
-            const CityPair pair = store.ReadCityPair(home, target, Deadline{});
-            const ComparisonResult result =
-                CompareCities(pair.Home.value_or(CityPrices{}), pair.Target.value_or(CityPrices{}));
-            std::string texts = ComparableCaption("City", "State");
-            texts += result.Ratio > 0 ? SalaryText(ComparableSalary(100000, result.Ratio), ".") : ZeroSalaryText();
-            for (std::int64_t percent : result.Percent)
-                texts += PercentText(percent);
+            const auto [home, target] = PairAt(areas.areas.size(), i++);
+            const terminal::Comparison c =
+                terminal::Compare(store, areas, areas.areas[home], areas.areas[target], 100000, ".", Deadline{});
+            std::string texts = c.caption + c.salaryText;
+            for (const CategoryNames& names : Categories)
+                texts += PercentText(c.percent[names.category]);
             benchmark::DoNotOptimize(texts);
         }
     });

@@ -97,22 +97,19 @@ void RunPair(benchmark::State& state, Samples& samples, int turn, Before&& befor
     samples.ratios.push_back(eventMs / floorMs);
 }
 
-// What a comparison writes: the caption, the salary and its place, the five
-// differences.
+// What a comparison writes: the caption, the salary and its place, each
+// category's difference.
 struct Captions {
-    QString comparable, salary, percent[5];
+    QString comparable, salary;
+    std::array<QString, CategoryCount> percent;
     QPoint salaryAt;
 };
 
-std::array<QLabel*, 5> PercentLabels(const TForm1& form) {
-    return {form.LGroceries, form.LHousing, form.LUtilities, form.LTransportation, form.LHealthcare};
-}
-
 Captions ReadCaptions(const TForm1& form) {
     Captions c{form.lComparable->text(), form.lSalary->text(), {}, form.lSalary->pos()};
-    const auto percent = PercentLabels(form);
-    for (int i = 0; i < 5; ++i)
-        c.percent[i] = percent[i]->text();
+    const auto categories = form.CategoryControls();
+    for (std::size_t k = 0; k < CategoryCount; ++k)
+        c.percent[k] = categories[k].result->text();
     return c;
 }
 
@@ -126,9 +123,9 @@ void ShowCaptions(TForm1& form, const Captions& c) {
     ShowCaption(form.lComparable, c.comparable);
     form.lSalary->move(c.salaryAt);
     ShowCaption(form.lSalary, c.salary);
-    const auto percent = PercentLabels(form);
-    for (int i = 0; i < 5; ++i)
-        ShowCaption(percent[i], c.percent[i]);
+    const auto categories = form.CategoryControls();
+    for (std::size_t k = 0; k < CategoryCount; ++k)
+        ShowCaption(categories[k].result, c.percent[k]);
 }
 
 // A click on another city of the home list, and its floor: the same

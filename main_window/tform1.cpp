@@ -249,11 +249,9 @@ void TForm1::UpdateComparison(const Deadline& action) {
     else
         SetCaption(lSalary, ZeroSalaryText());
 
-    SetCaption(LGroceries, PercentText(percent[Groceries]));
-    SetCaption(LHousing, PercentText(percent[Housing]));
-    SetCaption(LUtilities, PercentText(percent[Utilities]));
-    SetCaption(LTransportation, PercentText(percent[Transportation]));
-    SetCaption(LHealthcare, PercentText(percent[HealthCare]));
+    const auto categories = CategoryControls();
+    for (const CategoryNames& names : Categories)
+        SetCaption(categories[names.category].result, PercentText(percent[names.category]));
 
     SetTrackBarPosition(ParseSalary());
 }

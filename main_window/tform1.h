@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "main_window/announcer.h"
 #include "main_window/error_reporter.h"
 #include "price_store/price_store.h"
+#include "types/categories.h"
 
 class QComboBox;
 class QFrame;
@@ -122,6 +124,14 @@ public:
     QLabel* LTransportation = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* LHousing = nullptr;
+
+    // Each category's caption and the label that shows its difference,
+    // indexed by Category, so in the order of Categories.
+    struct CategoryLabels {
+        QLabel* caption = nullptr;
+        QLabel* result = nullptr;
+    };
+    std::array<CategoryLabels, CategoryCount> CategoryControls() const;  // in tform1_layout.cpp
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* LinkLabel = nullptr;

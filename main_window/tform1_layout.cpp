@@ -141,6 +141,16 @@ void LoadWindowFonts() {
     (void)loaded;
 }
 
+std::array<TForm1::CategoryLabels, CategoryCount> TForm1::CategoryControls() const {
+    std::array<CategoryLabels, CategoryCount> controls;
+    controls[Groceries] = {Label9, LGroceries};
+    controls[Housing] = {Label10, LHousing};
+    controls[Utilities] = {Label12, LUtilities};
+    controls[Transportation] = {Label11, LTransportation};
+    controls[HealthCare] = {Label13, LHealthcare};
+    return controls;
+}
+
 void TForm1::CreateControls() {
     LoadWindowFonts();
     setObjectName(QStringLiteral("TForm1"));
@@ -202,21 +212,28 @@ void TForm1::CreateControls() {
     lSalary->setFont(Tahoma(16, true));
     lSalary->adjustSize();
     lCity = MakeLabel(this, "lCity", QStringLiteral("Price difference:"), Tahoma(16), 65, 422);
-    Label9 = MakeLabel(this, "Label9", QStringLiteral("Groceries:"), Tahoma(16), 210, 422);
+    Label9 = MakeLabel(this, "Label9", {}, Tahoma(16), 210, 422);
     LGroceries = MakeResult(this, "LGroceries", QStringLiteral("3% more"), QStringLiteral("Groceries price difference"),
                             288, 422);
-    Label13 = MakeLabel(this, "Label13", QStringLiteral("Health Care:"), Tahoma(16), 210, 457);
+    Label13 = MakeLabel(this, "Label13", {}, Tahoma(16), 210, 457);
     LHealthcare = MakeResult(this, "LHealthcare", QStringLiteral("4% less"),
                              QStringLiteral("Health care price difference"), 304, 457);
-    Label12 = MakeLabel(this, "Label12", QStringLiteral("Utilities:"), Tahoma(16), 210, 494);
+    Label12 = MakeLabel(this, "Label12", {}, Tahoma(16), 210, 494);
     LUtilities = MakeResult(this, "LUtilities", QStringLiteral("1% more"), QStringLiteral("Utilities price difference"),
                             274, 494);
-    Label11 = MakeLabel(this, "Label11", QStringLiteral("Transportation:"), Tahoma(16), 432, 422);
+    Label11 = MakeLabel(this, "Label11", {}, Tahoma(16), 432, 422);
     LTransportation = MakeResult(this, "LTransportation", QStringLiteral("8% more"),
                                  QStringLiteral("Transportation price difference"), 548, 422);
-    Label10 = MakeLabel(this, "Label10", QStringLiteral("Housing:"), Tahoma(16), 432, 457);
+    Label10 = MakeLabel(this, "Label10", {}, Tahoma(16), 432, 457);
     LHousing =
         MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502, 457);
+    // The captions are worded as the table of categories words them.
+    const auto categories = CategoryControls();
+    for (const CategoryNames& names : Categories) {
+        QLabel* caption = categories[names.category].caption;
+        caption->setText(QString::fromUtf8(names.label));
+        caption->adjustSize();
+    }
     // What each figure measures, so that a person can judge it.
     Label9->setToolTip(
         QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"

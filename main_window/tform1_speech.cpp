@@ -58,12 +58,8 @@ QString TForm1::SpokenPlace(const QLabel* side, const QComboBox* picker, const Q
 
 QString TForm1::SpokenComparison() const {
     QString text = lComparable->text() + u' ' + Money(lSalary->text()) + QStringLiteral(". ") + lCity->text();
-    const std::pair<const QLabel*, const QLabel*> categories[] = {
-        {Label9, LGroceries},       {Label10, LHousing},    {Label12, LUtilities},
-        {Label11, LTransportation}, {Label13, LHealthcare},
-    };
     const char* separator = " ";
-    for (const auto& [caption, result] : categories) {
+    for (const auto& [caption, result] : CategoryControls()) {
         text += QLatin1String(separator) + Caption(caption) + u' ' + result->text();
         separator = ", ";
     }

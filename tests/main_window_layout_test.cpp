@@ -95,6 +95,29 @@ TEST(WindowLayout, InitialContents) {
     EXPECT_TRUE(f.LinkLabel->text().contains(TForm1::MakerAddress()));
 }
 
+// Each category's caption reads as the table words it, and the figure beside
+// it, the nearest on its line, is described as that category's: the pairing
+// that the comparison, the screen reader and Results() go by.
+TEST(WindowLayout, EachCategoryCaptionBesideItsResult) {
+    WindowTest t;
+    const auto categories = t.form->CategoryControls();
+    for (const CategoryNames& names : Categories) {
+        SCOPED_TRACE(names.label);
+        const auto [caption, result] = categories[names.category];
+        EXPECT_EQ(caption->text(), names.label);
+        EXPECT_TRUE(result->accessibleDescription().startsWith(caption->text().chopped(1), Qt::CaseInsensitive));
+        EXPECT_EQ(result->y(), caption->y());
+        EXPECT_GT(result->x(), caption->x());
+        for (const auto& other : categories) {
+            for (const QLabel* label : {other.caption, other.result}) {
+                const bool between =
+                    label->y() == caption->y() && label->x() > caption->x() && label->x() < result->x();
+                EXPECT_FALSE(between) << label->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST(WindowLayout, ShowingCentresTheLinkAndStartsTheTimer) {
     WindowTest t;
     TForm1& f = *t.form;

@@ -89,10 +89,10 @@ TEST_P(TerminalMatchesWindow, SameTextsOrSameError) {
     ASSERT_EQ(lines.size(), 2 + CategoryCount + 1) << out.Held();
     EXPECT_EQ(lines[0], shown[0] + u' ' + shown[1]);
     EXPECT_EQ(lines[1], f.lCity->text());
-    const QLabel* labels[] = {f.Label9, f.Label10, f.Label12, f.Label11, f.Label13};
+    const auto categories = f.CategoryControls();
     for (std::size_t k = 0; k < CategoryCount; ++k) {
         const QStringList words = lines[2 + k].simplified().split(u':');
-        EXPECT_EQ(words.first() + u':', labels[k]->text());
+        EXPECT_EQ(words.first() + u':', categories[k].caption->text());
         EXPECT_EQ(words.last().trimmed(), shown[2 + k]);
     }
 }

@@ -112,12 +112,14 @@ private:
     QTimer timer_;
 };
 
-// The seven result texts, top to bottom: caption, comparable salary, and the
-// five categories in the order Groceries, Housing, Utilities, Transportation,
-// Health Care.
+// The seven result texts: caption, comparable salary, and the categories'
+// differences in the order of Categories (Groceries, Housing, Utilities,
+// Transportation, Health Care).
 inline QStringList Results(const TForm1& f) {
-    return {f.lComparable->text(), f.lSalary->text(),         f.LGroceries->text(), f.LHousing->text(),
-            f.LUtilities->text(),  f.LTransportation->text(), f.LHealthcare->text()};
+    QStringList texts{f.lComparable->text(), f.lSalary->text()};
+    for (const TForm1::CategoryLabels& category : f.CategoryControls())
+        texts.append(category.result->text());
+    return texts;
 }
 
 // A mouse click on a city, through the same events a real mouse sends.
