@@ -3,8 +3,8 @@
 # is hardened (PIE, full RELRO, stack protector); unpacked under another root
 # and started from a folder without "Prices", with that root's share in
 # XDG_DATA_DIRS, it reads the unpacked "Prices" (no error box) and Ctrl+Q ends
-# it with 0. Then installs it with apt-get: --help, --version and a wrong option
-# answer without a display; started as its desktop entry does (working
+# it with 0. Then installs it with apt-get: --help, --version, a wrong option,
+# --list, a ranking of every place and one comparison answer without a display; started as its desktop entry does (working
 # directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
 # user would close it and the program exits with 0. Then purges the package and
 # checks that every file it installed is gone.
@@ -94,6 +94,13 @@ grep -q '^Usage: brevanta \[options\]' <<<"$help" || fail "brevanta --help print
 [ "$(terminal --version)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
 status=0; terminal --no-such-option 2>/dev/null || status=$?
 [ "$status" -eq 1 ] || fail "brevanta --no-such-option ended with $status, not 1"
+# The terminal's answers from the installed "Prices", in a folder without one.
+places=$(terminal --list | grep -c ', ') || fail "brevanta --list ended with $?"
+rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv | tail -n +2 | wc -l)
+[ "$rows" -eq "$places" ] && [ "$rows" -gt 0 ] || fail "the ranking lists $rows of $places places"
+terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
+  grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
+echo "--help, --version, --list ($places places), a ranking of all of them and one comparison"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
@@ -152,4 +159,4 @@ fi
 
 [ "$session_status" -eq 0 ] || { echo "FAILED: the installed program did not start and close cleanly" >&2; exit 1; }
 [ "$left" -eq 0 ] || { echo "FAILED: the package left files behind" >&2; exit 1; }
-echo "package check passed: lintian-clean, hardened, finds its unpacked \"Prices\", answers --help and --version, installed, started from its desktop entry, closed with 0, purged without a trace"
+echo "package check passed: lintian-clean, hardened, finds its unpacked \"Prices\", answers --help, --version and the terminal's questions, installed, started from its desktop entry, closed with 0, purged without a trace"
