@@ -11,6 +11,12 @@
 
 namespace brevanta::test {
 
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no '" + std::string(from) + "' in: " + text);
+    return text.replace(at, from.size(), to);
+}
+
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /

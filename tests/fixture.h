@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "types/error.h"
 
@@ -53,6 +54,11 @@ inline std::string ErrorOf(const std::function<void()>& action) {
     }
     return "<no error>";
 }
+
+// `text` with the first `from` in it replaced by `to`: a statement about
+// another table or column ("PData" → "T"). Throws std::logic_error where
+// `from` is not there, so a fixture cannot silently stay as it was.
+std::string Replaced(std::string text, std::string_view from, std::string_view to);
 
 // The usual PData table, with the column set the program reads.
 inline constexpr const char* kPDataSchema =

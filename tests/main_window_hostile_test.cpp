@@ -211,7 +211,7 @@ TEST(WindowHostile, AnActionsStatementsShareOneAnswerTime) {
     const fs::path prices = t.dir.Path() / "Prices";
     WriteDatabase(prices, SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
                                    " Utilities, Transportation, \"Health Care\");" +
-                                       std::string(kSampleRows).replace(12, 5, "T"),
+                                       Replaced(kSampleRows, "PData", "T"),
                                    CountingSteps(AnswerTime * 45 / 100)));
     t.ShowAndLoad();
     TForm1& f = *t.form;

@@ -26,9 +26,8 @@ std::string TableT(int indexes) {
     std::string sql =
         "CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
         " Transportation, \"Health Care\", a, b, c);" +
-        std::string(kRows).replace(12, 5,
-                                   "T (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation,"
-                                   " \"Health Care\")") +
+        Replaced(kRows, "PData",
+                 "T (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\")") +
         "UPDATE T SET a = ID, b = ID, c = ID;";
     const char* columns[] = {"a, b, c", "b, c, a", "c, a, b", "a, c, b", "b, a, c", "c, b, a"};
     for (int i = 0; i < indexes; ++i)
@@ -125,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kTextRows),
                 kGoodAnswers},
         BadFile{"IdsAsBlobs",
-                Sql(std::string(kPDataSchema).replace(20, 22, "ID BLOB") + kRows +
+                Sql(Replaced(kPDataSchema, "ID INTEGER PRIMARY KEY", "ID BLOB") + kRows +
                     "UPDATE PData SET ID = CAST(ID AS BLOB);"),
                 kGoodAnswers}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -79,7 +79,7 @@ std::function<void()> ViewOfRows(std::string city, std::string where = "") {
     return Sql(
         "CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
         " Transportation, \"Health Care\");" +
-        std::string(kRows).replace(12, 5, "T") + "CREATE VIEW PData AS SELECT ID, State, " + city +
+        Replaced(kRows, "PData", "T") + "CREATE VIEW PData AS SELECT ID, State, " + city +
         " AS City, Coef, Groceries, Housing, Utilities,"
         " Transportation, \"Health Care\" FROM T " +
         where + ";");
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Prices",
                         SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
                                  " Utilities, Transportation, \"Health Care\");" +
-                                     std::string(kRows).replace(12, 5, "T"),
+                                     Replaced(kRows, "PData", "T"),
                                  test::CountingSteps(kShortAnswerTime * 45 / 100)));
                 },
                 "interrupted"},
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"PDataIsAView",
                 Sql("CREATE TABLE Rows (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
                     " Transportation, \"Health Care\");" +
-                    std::string(kRows).replace(12, 5, "Rows") + "CREATE VIEW PData AS SELECT * FROM Rows;"),
+                    Replaced(kRows, "PData", "Rows") + "CREATE VIEW PData AS SELECT * FROM Rows;"),
                 kGoodAnswers},
         BadFile{"EndlessView",
                 Sql("CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
