@@ -13,8 +13,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Pick where you live and where you want to live, type your annual salary,"
   "and Brevanta shows the salary that keeps pace with the target city's price"
   "level (prices only: no taxes) and how much more or less groceries, housing,"
-  "utilities, transportation and health care cost. The figures are the U.S. Bureau of Economic Analysis's Regional Price"
-  "Parities with employer health-insurance premiums by state.")
+  "utilities, transportation and health care cost. The figures are the U.S."
+  "Bureau of Economic Analysis's Regional Price Parities with employer"
+  "health-insurance premiums by state.")
 # The desktop entry names installed paths, so the package installs where the build was configured to.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
