@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QRegion>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 #include <functional>
 
@@ -178,6 +182,63 @@ TEST_P(RoleNotName, RenamedHeadingKeepsItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Look, RoleNotName, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "sheet" : "style"; });
+
+// The theme draws a tall scroll bar in bands; what the bar shows must be its
+// base style's picture, in every state, place and scale it is drawn in.
+class TallBar : public QScrollBar {
+public:
+    TallBar() : QScrollBar(Qt::Vertical) {
+        setRange(0, 20);
+        setPageStep(9);
+        resize(16, 301);
+    }
+    QStyleOptionSlider Option() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;  // as the bar's own paint asks
+        return option;
+    }
+};
+
+// The bar's rectangle, as a widget shows it: the base style draws a pixel or
+// two beyond it, which the widget's own clip leaves out.
+QImage DrawBar(const QStyle* style, const QStyleOptionSlider& option, const QWidget* bar, int scale) {
+    const QRect r = option.rect;
+    QImage image(QSize(r.right() + 3, r.bottom() + 3) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, bar);
+    painter.end();
+    return image.copy(QRect(r.topLeft() * scale, r.size() * scale));
+}
+
+TEST(ThemeStyle, DrawsTallScrollBarsAsItsBaseStyle) {
+    UseTheme(false);
+    const auto* theme = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(theme, nullptr);
+    TallBar bar;
+    struct Case {
+        int value;
+        QPoint at;
+        QStyle::State state;
+        QStyle::SubControls active;
+        int scale;
+    };
+    for (const Case& c : {Case{0, {0, 0}, {}, QStyle::SC_None, 1}, Case{11, {3, 70}, {}, QStyle::SC_None, 1},
+                          Case{11, {0, 0}, QStyle::State_MouseOver, QStyle::SC_ScrollBarSlider, 1},
+                          Case{20, {0, 0}, QStyle::State_Sunken, QStyle::SC_ScrollBarSlider, 1},
+                          Case{11, {3, 70}, {}, QStyle::SC_None, 2}}) {
+        bar.setValue(c.value);
+        QStyleOptionSlider option = bar.Option();
+        option.rect.translate(c.at);
+        option.state |= c.state;
+        option.activeSubControls = c.active;
+        EXPECT_EQ(DrawBar(theme, option, &bar, c.scale), DrawBar(theme->baseStyle(), option, &bar, c.scale))
+            << "value " << c.value << ", state " << c.state.toInt() << ", at (" << c.at.x() << ", " << c.at.y()
+            << "), scale " << c.scale;
+    }
+}
 
 }  // namespace
 }  // namespace brevanta::test

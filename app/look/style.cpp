@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -35,6 +36,14 @@ bool IsPopupView(const QWidget* widget) {
     return qobject_cast<const QAbstractItemView*>(widget) && popup && popup->windowType() == Qt::Popup &&
            qobject_cast<const QComboBox*>(popup->parentWidget());
 }
+
+// Qt 6.4's raster engine hands every fill of 96 device rows or more that is
+// not a plain colour (a gradient, an image) to its thread pool and waits for
+// it. A list's scroll bar makes such fills of a few thousand pixels, whose
+// hand-off between cores costs more than the fill: 48 hand-offs before the
+// first comparison, about 6 ms of CPU time on two cores. Drawn in bands of
+// fewer rows, every fill stays on this thread.
+constexpr int kBandDeviceRows = 64;
 
 }  // namespace
 
@@ -145,11 +154,40 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         edged.palette.setColor(QPalette::Window, edgeWindow);
         edged.state &= ~State_KeyboardFocusChange;
         QProxyStyle::drawComplexControl(control, &edged, painter, widget);
-    } else {
+    } else if (control != CC_ScrollBar || !DrawInBands(option, painter, widget)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
     if ((control == CC_ComboBox || control == CC_Slider) && (option->state & State_HasFocus))
         DrawRing(painter, option->rect, frame_.focusBorder);
+}
+
+// Each band is the whole scroll bar drawn into an image of the band's rows,
+// where no fill can reach further, then copied in place. The base style fills
+// the whole bar with its groove first, opaque, so every band's pixels are the
+// bar's own. The image begins at the painter's left edge: the base style
+// rounds some places (its arrows') differently when moved sideways. Elsewhere
+// (a transformed or translucent painter, a scale that is no whole number, no
+// groove) the bar is drawn whole.
+bool ThemeStyle::DrawInBands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
+    const qreal scale = painter->device()->devicePixelRatio();
+    const int bandRows = kBandDeviceRows / qMax(1, qRound(scale));
+    const QRect r = option->rect;
+    if (r.height() <= bandRows || r.left() < 0 || scale != qRound(scale) || !painter->transform().isIdentity() ||
+        painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !(option->subControls & SC_ScrollBarGroove) ||
+        proxy()->styleHint(SH_ScrollBar_Transient, option, widget))
+        return false;
+    QImage band(QSize(r.right() + 1, bandRows) * scale, QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(scale);
+    for (int top = r.top(); top <= r.bottom(); top += bandRows) {
+        band.fill(Qt::transparent);
+        QPainter bandPainter(&band);
+        bandPainter.translate(0, -top);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, option, &bandPainter, widget);
+        bandPainter.end();
+        painter->drawImage(QPoint(0, top), band);
+    }
+    return true;
 }
 
 void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

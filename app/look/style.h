@@ -53,6 +53,8 @@ private:
     };
     const Look* LookOf(const QWidget* widget) const;
     void DrawFrame(QPainter* painter, const QRect& rect, bool focused) const;
+    // A tall scroll bar, as the base style draws it; false where it cannot.
+    bool DrawInBands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
     // A focus ring just inside `rect`; a band `width` pixels wide.
     void DrawRing(QPainter* painter, const QRect& rect, const QColor& colour) const;
     static void DrawRing(QPainter* painter, const QRect& rect, const QColor& colour, int width);
