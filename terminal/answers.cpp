@@ -1,6 +1,7 @@
 #include "terminal/answers.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "shown_text/shown_text.h"
@@ -99,18 +100,25 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
     auto salaryText = [&](const Ranked& r) {
         return r.priced ? SalaryText(r.salary, settings.decimalSeparator) : ZeroSalaryText();
     };
-    auto cells = [&](const Ranked& r) {
-        std::vector<std::string> row{names.Place(areas[r.area]), salaryText(r)};
-        for (const std::int64_t p : PercentsOf(percents, areas[r.area]))
-            row.push_back(PercentText(p));
-        return row;
+    // One row's cells, each string kept from row to row so that a million
+    // rows reuse the same few buffers.
+    using Row = std::array<std::string, 2 + CategoryCount>;
+    auto cells = [&](const Ranked& r, Row& row) {
+        row[0].clear();
+        names.AppendPlace(row[0], areas[r.area]);
+        row[1] = salaryText(r);
+        const auto percent = PercentsOf(percents, areas[r.area]);
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            row[2 + k] = PercentText(percent[k]);
     };
-    std::vector<std::string> headings{"Place", "Comparable salary"};
-    for (const CategoryNames& category : Categories)
-        headings.emplace_back(std::string_view(category.label).substr(0, std::string_view(category.label).size() - 1));
-    std::vector<std::size_t> widths;
-    for (const std::string& h : headings)
-        widths.push_back(Columns(h));
+    Row headings{"Place", "Comparable salary"};
+    for (const CategoryNames& category : Categories) {
+        const std::string_view label(category.label);
+        headings[2 + category.category] = label.substr(0, label.size() - 1);
+    }
+    std::array<std::size_t, 2 + CategoryCount> widths{};
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        widths[i] = Columns(headings[i]);
     for (const Ranked& r : ranking) {
         widths[0] = std::max(widths[0], names.PlaceColumns(areas[r.area]));
         widths[1] = std::max(widths[1], Columns(salaryText(r)));
@@ -120,19 +128,26 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
     }
     // Columns two blanks apart, the salary right-aligned as figures are, no
     // blank at a line's end.
-    auto line = [&](const std::vector<std::string>& row) {
-        std::string text;
+    std::string text;
+    auto line = [&](const Row& row) -> const std::string& {
+        text.clear();
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) text += "  ";
-            text += i + 1 == row.size() ? row[i] : Padded(row[i], widths[i], i == 1);
+            if (i + 1 == row.size())
+                text += row[i];
+            else
+                AppendPadded(text, row[i], widths[i], i == 1);
         }
         return text;
     };
     out << heading << "\n";
     Bold(out, settings, line(headings));
     out << "\n";
-    for (const Ranked& r : ranking)
-        out << line(cells(r)) << "\n";
+    Row row;
+    for (const Ranked& r : ranking) {
+        cells(r, row);
+        out << line(row) << "\n";
+    }
 }
 
 void WriteList(Output& out, const Format format, const Areas& names) {

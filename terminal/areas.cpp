@@ -92,7 +92,20 @@ std::string Areas::City(const Area& area) const {
     return area.plain ? area.entry.City : ShownName(area.entry.City).toStdString();
 }
 
-std::string Areas::Place(const Area& area) const { return City(area) + ", " + shownStates[area.state]; }
+std::string Areas::Place(const Area& area) const {
+    std::string place;
+    AppendPlace(place, area);
+    return place;
+}
+
+void Areas::AppendPlace(std::string& to, const Area& area) const {
+    if (area.plain)
+        to += area.entry.City;
+    else
+        to += City(area);
+    to += ", ";
+    to += shownStates[area.state];
+}
 
 std::size_t Areas::PlaceColumns(const Area& area) const {
     return area.plain ? area.entry.City.size() + 2 + shownStates[area.state].size() : Columns(Place(area));

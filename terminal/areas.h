@@ -34,6 +34,8 @@ struct Areas {
     // reorder the text around it is shown isolated (U+2068 … U+2069); --from
     // and --to take it with or without those marks.
     std::string Place(const Area& area) const;
+    // Place(area), added to the end of `to`.
+    void AppendPlace(std::string& to, const Area& area) const;
     // Columns(Place(area)), without building it where the names are plain.
     std::size_t PlaceColumns(const Area& area) const;
 };

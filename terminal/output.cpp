@@ -138,10 +138,17 @@ std::size_t Columns(std::string_view text) {
 }
 
 std::string Padded(std::string_view text, std::size_t columns, bool right) {
+    std::string padded;
+    AppendPadded(padded, text, columns, right);
+    return padded;
+}
+
+void AppendPadded(std::string& to, std::string_view text, std::size_t columns, bool right) {
     const std::size_t width = Columns(text);
-    if (width >= columns) return std::string(text);
-    const std::string blanks(columns - width, ' ');
-    return right ? blanks + std::string(text) : std::string(text) + blanks;
+    const std::size_t blanks = width < columns ? columns - width : 0;
+    if (right) to.append(blanks, ' ');
+    to.append(text);
+    if (!right) to.append(blanks, ' ');
 }
 
 }  // namespace brevanta::terminal

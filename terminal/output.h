@@ -61,5 +61,7 @@ std::size_t Columns(std::string_view text);
 
 // `text` padded with blanks to `columns`, on the right or (right-aligned) the left.
 std::string Padded(std::string_view text, std::size_t columns, bool right = false);
+// The same, added to the end of `to`.
+void AppendPadded(std::string& to, std::string_view text, std::size_t columns, bool right = false);
 
 }  // namespace brevanta::terminal
