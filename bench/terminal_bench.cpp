@@ -1,11 +1,14 @@
 // The terminal's ranking of every area against its floor, listing the states
 // and reading every row once through the store: the ranking alone (what the
 // answer time bounds: reading the figures, finding the home, ranking), and
-// the whole answer as text and as csv, written to memory.
+// the whole answer as text and as csv, written as the program writes them,
+// in blocks, here to /dev/null.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "bench/bench.h"
 #include "terminal/answers.h"
@@ -52,13 +55,14 @@ bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
     request.from = home;
     request.salary = 100000;
     request.format = format;
-    terminal::Output out;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::fopen("/dev/null", "w"), &std::fclose);
+    if (!sink) throw std::runtime_error("cannot open /dev/null");
+    terminal::Output out(sink.get());
     terminal::Output err;
     if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
         if (err.Held() != "brevanta: " + std::string(kInterrupted) + ".\n") throw std::runtime_error(err.Held());
         return false;
     }
-    benchmark::DoNotOptimize(out.Held().data());
     return true;
 }
 
