@@ -57,6 +57,16 @@ void SelectItem(QListWidget* list, int index) {
 // The city's row ID; items placed before the first load carry none and read 0.
 std::int32_t ItemTag(const QListWidget* list, int index) { return list->item(index)->data(Qt::UserRole).toInt(); }
 
+// An item whose shown text is not the stored name keeps the stored bytes
+// here, so that the name it stands for can be checked against its row.
+constexpr int kStoredNameRole = Qt::UserRole + 1;
+
+std::string StoredCity(const QListWidget* list, int index) {
+    const QListWidgetItem* item = list->item(index);
+    const QVariant stored = item->data(kStoredNameRole);
+    return stored.isValid() ? stored.toByteArray().toStdString() : item->text().toStdString();
+}
+
 // Sets the picker's selection from code: no change event, and an index on an
 // empty list leaves it with no selection.
 void SetPickerIndex(QComboBox* picker, int index) {
@@ -97,6 +107,7 @@ TForm1::TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::
     (void)accessibleWindow;
     InstallSalaryAccessible();
     CreateControls();
+    listed_[0].state = listed_[1].state = PickerText(CState1);
     // One list of states serves both pickers: the target's would be a copy.
     CState2->setModel(CState1->model());
     Announcements = new Announcer(
@@ -191,18 +202,25 @@ void TForm1::LoadStates(const Deadline& action) {
     UpdateComparison(action);
 }
 
-void TForm1::CState1Change(const Deadline& action) { StateChange(CState1, CityList1, held_.homeCities, action); }
+void TForm1::CState1Change(const Deadline& action) {
+    StateChange(CState1, CityList1, listed_[0], held_.homeCities, action);
+}
 
-void TForm1::CState2Change(const Deadline& action) { StateChange(CState2, CityList2, held_.targetCities, action); }
+void TForm1::CState2Change(const Deadline& action) {
+    StateChange(CState2, CityList2, listed_[1], held_.targetCities, action);
+}
 
-void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& held, const Deadline& action) {
+void TForm1::StateChange(QComboBox* picker, QListWidget* cities, ListedSide& listed, std::size_t& held,
+                         const Deadline& action) {
     {
         const UpdateScope update(cities);
         const QSignalBlocker blocker(cities);
         const std::size_t room = held_.RoomFor(held);
         cities->clear();
         held = 0;
-        const std::vector<CityEntry> entries = Store.ListCities(PickerText(picker), action, room);
+        listed.state = PickerText(picker);
+        listed.fromFile = true;
+        const std::vector<CityEntry> entries = Store.ListCities(listed.state, action, room);
         held = AnswerBytes(entries);
         // One insertion for the whole list: item by item, the view relays
         // itself out for every row, which dominates with tens of thousands.
@@ -214,8 +232,12 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities, std::size_t& he
         cities->addItems(names);
         // The tags are not shown, so the view needs no change notice for them.
         const QSignalBlocker modelBlocker(cities->model());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            cities->item(first + static_cast<int>(i))->setData(Qt::UserRole, entries[i].ID);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            QListWidgetItem* item = cities->item(first + static_cast<int>(i));
+            item->setData(Qt::UserRole, entries[i].ID);
+            if (names[static_cast<qsizetype>(i)].toStdString() != entries[i].City)
+                item->setData(kStoredNameRole, QByteArray::fromStdString(entries[i].City));
+        }
     }
     // A list of a hundred thousand items leaves its pages scattered with free
     // holes as it is replaced; without handing them back, picks between two
@@ -231,7 +253,12 @@ void TForm1::UpdateComparison(const Deadline& action) {
     const int home = SelectedIndex(CityList1);
     const int target = SelectedIndex(CityList2);
     if (home < 0 || target < 0) return;
-    const CityPair pair = Store.ReadCityPair(ItemTag(CityList1, home), ItemTag(CityList2, target), action);
+    // Each side is read as the name its list shows, so that a file changed
+    // since the list was filled can never put its figures under that name.
+    const std::string homeCity = StoredCity(CityList1, home), targetCity = StoredCity(CityList2, target);
+    const CityPair pair = Store.ReadCityPair(
+        CityKey(ItemTag(CityList1, home), listed_[0].state, homeCity, listed_[0].fromFile),
+        CityKey(ItemTag(CityList2, target), listed_[1].state, targetCity, listed_[1].fromFile), action);
     const CityPrices homePrices = pair.Home.value_or(CityPrices{});
     const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
 

@@ -154,7 +154,14 @@ protected:
 private:
     void CreateControls();  // layout, in tform1_layout.cpp
     void ConnectUserEvents();
-    void StateChange(QComboBox* picker, QListWidget* cities, std::size_t& held, const Deadline& action);
+    // What a side's city list was filled from: the stored state, and whether
+    // the price file listed it (the placeholders are no file's).
+    struct ListedSide {
+        std::string state;
+        bool fromFile = false;
+    };
+    void StateChange(QComboBox* picker, QListWidget* cities, ListedSide& listed, std::size_t& held,
+                     const Deadline& action);
     void DescribeControls();  // in tform1_speech.cpp
     QString SpokenComparison() const;
     QString SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const;
@@ -167,6 +174,7 @@ private:
     ErrorReporter& reporter_;
     DecimalSeparator decimalSeparator_;
     PriceStore Store;
+    std::array<ListedSide, 2> listed_;  // home, target
 
     // What the lists hold, as the store counts each (AnswerBytes()); all three
     // together stay within MaxWindowAnswerBytes.

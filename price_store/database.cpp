@@ -210,6 +210,10 @@ void Statement::BindText(int parameter, std::string_view text) {
     }
 }
 
+void Statement::BindInt(int parameter, std::int64_t value) {
+    if (sqlite3_bind_int64(stmt_, parameter, value) != SQLITE_OK) db_.Fail();
+}
+
 bool Statement::Step() {
     db_.StartPreparing();
     switch (sqlite3_step(stmt_)) {

@@ -82,6 +82,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void BindText(int parameter, std::string_view text);
+    void BindInt(int parameter, std::int64_t value);
 
     // Advances to the next row; false once the rows are exhausted.
     bool Step();

@@ -79,6 +79,27 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
     return prices;
 }
 
+std::string Place(const CityKey& key) { return "\"" + MessageQuote(key.City) + ", " + MessageQuote(key.State) + "\""; }
+
+// Two rows with one ID and one name: no figure can be said to be that place's.
+std::string SharedId(const Database& db, const CityKey& key) {
+    return BoundMessage(db.Path(), "gives ID " + std::to_string(key.ID) + " to more than one row named " + Place(key));
+}
+
+// A listed city whose row is gone, or whose ID now names another row.
+std::string NoLongerListed(const Database& db, const CityKey& key) {
+    return BoundMessage(db.Path(), "changed after its places were listed: it has no row " + Place(key) + " with ID " +
+                                       std::to_string(key.ID) + " now. Pick the state again to list its places anew");
+}
+
+// Only a text State can be listed and found again by its text.
+void RequireTextState(const Database& db, int type) {
+    if (type == SQLITE_TEXT) return;
+    const char* stored = type == SQLITE_NULL ? "NULL" : type == SQLITE_BLOB ? "a blob" : "a number";
+    throw Error(BoundMessage(
+        db.Path(), std::string("has a State stored as ") + stored + ", not as text, so its places could not be found"));
+}
+
 }  // namespace
 
 std::size_t AnswerBytes(const std::vector<std::string>& states) {
@@ -128,7 +149,9 @@ std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::s
     AnswerBound bound(db, maxBytes);
     std::vector<std::string> states;
     while (rows.Step()) {
-        states.push_back(rows.Text(rows.Field("State")));
+        const int state = rows.Field("State");
+        RequireTextState(db, rows.Type(state));
+        states.push_back(rows.Text(state));
         bound.Keep(states.back().size());
     }
     return states;
@@ -158,38 +181,39 @@ std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const De
     return cities;
 }
 
-CityPair PriceStore::ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline) {
+CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, const Deadline& deadline) {
     Database& db = Connection(deadline);
+    // A list reads an ID stored as text ('2', '02', '+2') or as a blob as the
+    // number it converts to, which "ID=2" does not match in a column without
+    // numeric affinity: "ID >= ''" finds those rows too. Texts and blobs sort
+    // after every number, so with an integer key it finds no row at once.
+    Statement rows(db, "SELECT * FROM PData WHERE ID IN (?1, ?2) OR ID >= ''", deadline);
+    rows.BindInt(1, home.ID);
+    rows.BindInt(2, target.ID);
     CityPair pair;
-    // Walks the rows, taking those whose ID is a missing side's; `converts`
-    // reads an ID that may not convert, and passes such a row over.
-    const auto take = [&](Statement& rows, bool home, bool target, bool converts) {
-        while (rows.Step()) {
-            const std::optional<std::int32_t> id = converts ? ConvertedId(rows) : ReadId(rows);
-            std::optional<CityPrices> prices;
-            if (home && id == homeId) {
-                prices = ReadPrices(rows, decimalSeparator_.Text());
-                pair.Home = prices;
-            }
-            if (target && id == targetId) {
-                if (!prices) prices = ReadPrices(rows, decimalSeparator_.Text());
-                pair.Target = prices;
-            }
-        }
+    const auto takes = [&](const CityKey& key, std::int32_t id, const std::optional<CityPrices>& taken) {
+        if (id != key.ID) return false;
+        if (!key.Named) return true;
+        if (rows.TextView(rows.Field("State")) != key.State || rows.TextView(rows.Field("City")) != key.City)
+            return false;
+        if (taken) throw Error(SharedId(db, key));
+        return true;
     };
-    {
-        Statement rows(db,
-                       "SELECT * FROM PData WHERE ID=" + std::to_string(homeId) + " OR ID=" + std::to_string(targetId),
-                       deadline);
-        take(rows, true, true, false);
+    while (rows.Step()) {
+        const std::optional<std::int32_t> id = ConvertedId(rows);
+        if (!id) continue;
+        std::optional<CityPrices> prices;
+        if (takes(home, *id, pair.Home)) {
+            prices = ReadPrices(rows, decimalSeparator_.Text());
+            pair.Home = prices;
+        }
+        if (takes(target, *id, pair.Target)) {
+            if (!prices) prices = ReadPrices(rows, decimalSeparator_.Text());
+            pair.Target = prices;
+        }
     }
-    if (pair.Home && pair.Target) return pair;
-    // A list reads an ID stored as text ('2', '02', '+2') as the number it
-    // converts to, which "ID=2" does not match in a column without numeric
-    // affinity. Texts and blobs sort after every number, so with an integer
-    // key this finds no row at once.
-    Statement rows(db, "SELECT * FROM PData WHERE ID >= ''", deadline);
-    take(rows, !pair.Home, !pair.Target, true);
+    for (const auto& [key, side] : {std::pair{&home, &pair.Home}, std::pair{&target, &pair.Target}})
+        if (key->Listed && !*side) throw Error(NoLongerListed(db, *key));
     return pair;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "types/categories.h"
@@ -31,6 +32,23 @@ struct CityEntry {
 struct CityPair {
     std::optional<CityPrices> Home;
     std::optional<CityPrices> Target;
+};
+
+// The city a list item stands for: its row's ID and, where the list shows a
+// name, the stored state and city that row must still carry. A key of an ID
+// alone takes any row with that ID, the later of several. A key with a name
+// takes only the row with that ID and name, and refuses a file that gives the
+// name and ID to more than one row; where `listed` (the name came from this
+// file, not from a placeholder) a missing row means the file changed.
+struct CityKey {
+    CityKey(std::int32_t id) : ID(id) {}  // NOLINT: an ID alone is a key
+    CityKey(std::int32_t id, std::string_view state, std::string_view city, bool listed = true)
+        : ID(id), State(state), City(city), Named(true), Listed(listed) {}
+
+    std::int32_t ID = 0;
+    std::string_view State, City;  // the stored bytes, valid for the call
+    bool Named = false;
+    bool Listed = false;
 };
 
 // A city's row as ListPrices reads it: its entry and its figures.
@@ -71,7 +89,9 @@ public:
     std::vector<std::string> ListStates(const Deadline& deadline, std::size_t maxBytes = MaxAnswerBytes);
     std::vector<CityEntry> ListCities(const std::string& state, const Deadline& deadline,
                                       std::size_t maxBytes = MaxAnswerBytes);
-    CityPair ReadCityPair(std::int32_t homeId, std::int32_t targetId, const Deadline& deadline);
+    // ListStates fails where a State is not text (NULL, a number, a blob):
+    // ListCities, which matches the text, could never find its rows.
+    CityPair ReadCityPair(const CityKey& home, const CityKey& target, const Deadline& deadline);
     // The cities of a state as ListCities finds them, each with its figures
     // read and converted as ReadCityPair reads a row's; bounded as ListCities.
     std::vector<CityRow> ListPrices(const std::string& state, const Deadline& deadline,

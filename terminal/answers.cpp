@@ -201,8 +201,8 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
         heading = "Comparable salaries in " + names.shownStates[to.index] + from;
     }
     // The home's figures as the window compares with them: ReadCityPair's.
-    const CityPrices homePrices =
-        store.ReadCityPair(home.entry.ID, home.entry.ID, deadline).Home.value_or(CityPrices{});
+    const CityKey homeKey = names.Key(home);
+    const CityPrices homePrices = store.ReadCityPair(homeKey, homeKey, deadline).Home.value_or(CityPrices{});
     WriteRanking(out, settings, request.format, names, *ranked, homePrices,
                  Rank(homePrices, *ranked, request.salary, deadline), heading);
 }
@@ -211,7 +211,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
 
 Comparison Compare(PriceStore& store, const Areas& areas, const Area& home, const Area& target, std::int32_t salary,
                    std::string_view decimalSeparator, const Deadline& deadline) {
-    const CityPair pair = store.ReadCityPair(home.entry.ID, target.entry.ID, deadline);
+    const CityPair pair = store.ReadCityPair(areas.Key(home), areas.Key(target), deadline);
     const CityPrices homePrices = pair.Home.value_or(CityPrices{});
     const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
     Comparison c;

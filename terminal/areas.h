@@ -36,6 +36,8 @@ struct Areas {
     std::string Place(const Area& area) const;
     // Place(area), added to the end of `to`.
     void AppendPlace(std::string& to, const Area& area) const;
+    // The key by which the store reads the area's row: its ID, state and city.
+    CityKey Key(const Area& area) const { return {area.entry.ID, states[area.state], area.entry.City}; }
     // Columns(Place(area)), without building it where the names are plain.
     std::size_t PlaceColumns(const Area& area) const;
 };

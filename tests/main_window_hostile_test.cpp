@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
                                   " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
                 }),
-                "Field 'Coef' not found."},
+                "Field 'State' not found."},
         Trouble{"ViewCallsAFunction", Once([](const fs::path& p) {
                     WriteDatabase(p,
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"

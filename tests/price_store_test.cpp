@@ -187,6 +187,51 @@ TEST_F(PriceStoreTest, MissingFileFailsWithoutCreatingItAndIsRetried) {
     EXPECT_EQ(store.ListStates(Deadline{}), std::vector<std::string>{"Ohio"});
 }
 
+// Rows whose IDs convert to one number, as a script writing untyped values
+// leaves them: each name is read from its own row, and a name that two rows
+// with one ID share has no figures of its own.
+TEST_F(PriceStoreTest, ANamedKeyReadsItsOwnRowOrFails) {
+    WriteDatabase("Prices", std::string("CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities,"
+                                        " Transportation, \"Health Care\");") +
+                                "INSERT INTO PData VALUES (1,'S','A',1.0,1,1,1,1,1), ('1','S','B',2.0,2,2,2,2,2),"
+                                " (1.0,'S','C',3.0,3,3,3,3,3), (x'31','S','D',4.0,4,4,4,4,4),"
+                                " (1,'T','A',5.0,5,5,5,5,5), (2,'S','E',6.0,6,6,6,6,6), (2,'S','E',7.0,7,7,7,7,7);");
+    const struct {
+        const char* name;
+        CityKey key;
+        std::string expected;  // the figures, "none", or the message
+    } cases[] = {
+        {"integer", {1, "S", "A"}, Describe(Prices(1.0, {1, 1, 1, 1, 1}))},
+        {"text", {1, "S", "B"}, Describe(Prices(2.0, {2, 2, 2, 2, 2}))},
+        {"real", {1, "S", "C"}, Describe(Prices(3.0, {3, 3, 3, 3, 3}))},
+        {"blob", {1, "S", "D"}, Describe(Prices(4.0, {4, 4, 4, 4, 4}))},
+        {"same city, other state", {1, "T", "A"}, Describe(Prices(5.0, {5, 5, 5, 5, 5}))},
+        {"one name, one ID, two rows",
+         {2, "S", "E"},
+         "The price file \"Prices\" gives ID 2 to more than one row named \"E, S\""},
+        {"a listed name gone",
+         {1, "S", "Z"},
+         "The price file \"Prices\" changed after its places were listed: it has no row \"Z, S\" with ID 1 now."
+         " Pick the state again to list its places anew"},
+        {"a listed name under another ID",
+         {3, "S", "A"},
+         "The price file \"Prices\" changed after its places were listed: it has no row \"A, S\" with ID 3 now."
+         " Pick the state again to list its places anew"},
+        {"a placeholder's name", {1, "S", "Z", false}, "none"},
+    };
+    PriceStore store(DecimalSeparator("."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got =
+            ErrorOf([&] { throw Error(Describe(store.ReadCityPair(c.key, c.key, Deadline{}).Home)); });
+        EXPECT_EQ(got, c.expected);
+    }
+    // Each side is checked on its own.
+    const CityPair pair = store.ReadCityPair(CityKey(1, "S", "B"), CityKey(1, "S", "D"), Deadline{});
+    EXPECT_EQ(Describe(pair.Home), Describe(Prices(2.0, {2, 2, 2, 2, 2})));
+    EXPECT_EQ(Describe(pair.Target), Describe(Prices(4.0, {4, 4, 4, 4, 4})));
+}
+
 struct ErrorCase {
     const char* name;
     std::string sql;  // empty: a file that is not a database
