@@ -56,9 +56,9 @@ std::int64_t ComparableSalary(std::int32_t salary, double ratio) {
     return static_cast<std::int64_t>(rounded);
 }
 
-ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target) {
+ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target, double& ratio) {
     ComparisonResult result;
-    result.Ratio = CostRatio(home, target);
+    ratio = result.Ratio = CostRatio(home, target);
     for (std::size_t i = 0; i < CategoryCount; ++i)
         result.Percent[i] = CategoryPercent(home.Index[i], target.Index[i]);
     return result;

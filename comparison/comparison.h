@@ -22,7 +22,10 @@ double CostRatio(const CityPrices& home, const CityPrices& target);
 // The true rounded percentage, also where it leaves the 32-bit range.
 std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex);
 std::int64_t ComparableSalary(std::int32_t salary, double ratio);  // only for ratio > 0
-ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target);
+// CostRatio, then the five CategoryPercent values in the order of Categories;
+// the first error stops it. The ratio goes to `ratio` as soon as it is known,
+// before a percentage can fail: the window keeps it as C.
+ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target, double& ratio);
 
 std::string PercentText(std::int64_t percent);
 std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator);

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <malloc.h>
 
-#include "comparison/comparison.h"
+#include "comparison/engine.h"
 #include "main_window/salary_accessible.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
@@ -256,29 +256,19 @@ void TForm1::UpdateComparison(const Deadline& action) {
     // Each side is read as the name its list shows, so that a file changed
     // since the list was filled can never put its figures under that name.
     const std::string homeCity = StoredCity(CityList1, home), targetCity = StoredCity(CityList2, target);
-    const CityPair pair = Store.ReadCityPair(
-        CityKey(ItemTag(CityList1, home), listed_[0].state, homeCity, listed_[0].fromFile),
-        CityKey(ItemTag(CityList2, target), listed_[1].state, targetCity, listed_[1].fromFile), action);
-    const CityPrices homePrices = pair.Home.value_or(CityPrices{});
-    const CityPrices targetPrices = pair.Target.value_or(CityPrices{});
-
-    // Not CompareCities: C must be stored before a percentage can fail.
-    C = CostRatio(homePrices, targetPrices);
-    std::array<std::int64_t, CategoryCount> percent{};
-    for (std::size_t k = 0; k < CategoryCount; ++k)
-        percent[k] = CategoryPercent(homePrices.Index[k], targetPrices.Index[k]);
+    const ComparisonResult result =
+        ComparePair(Store, CityKey(ItemTag(CityList1, home), listed_[0].state, homeCity, listed_[0].fromFile),
+                    CityKey(ItemTag(CityList2, target), listed_[1].state, targetCity, listed_[1].fromFile), action, C);
 
     SetCaption(lComparable,
                ComparableCaption(CityList2->item(target)->text().toStdString(), CState2->currentText().toStdString()));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
-    if (C > 0)
-        SetCaption(lSalary, SalaryText(ComparableSalary(ParseSalary(), C), decimalSeparator_.Text()));
-    else
-        SetCaption(lSalary, ZeroSalaryText());
+    SetCaption(lSalary, KeptPaceText(KeptPace(C, [this] { return ParseSalary(); }), decimalSeparator_.Text()));
 
     const auto categories = CategoryControls();
+    const auto texts = PercentTexts(result);
     for (const CategoryNames& names : Categories)
-        SetCaption(categories[names.category].result, PercentText(percent[names.category]));
+        SetCaption(categories[names.category].result, texts[names.category]);
 
     SetTrackBarPosition(ParseSalary());
 }
@@ -287,7 +277,9 @@ void TForm1::TSalaryChange() { SetTrackBarPosition(ParseSalary()); }
 
 void TForm1::TrackBar1Change() {
     SetSalaryText(QString::number(TrackBar1->value()));
-    if (C > 0) SetCaption(lSalary, SalaryText(ComparableSalary(TrackBar1->value(), C), decimalSeparator_.Text()));
+    // With no ratio above 0 yet, the label keeps what it shows.
+    if (const auto kept = KeptPace(C, [this] { return TrackBar1->value(); }))
+        SetCaption(lSalary, KeptPaceText(kept, decimalSeparator_.Text()));
 }
 
 void TForm1::LinkLabelLinkClick() {

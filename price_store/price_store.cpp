@@ -22,12 +22,7 @@ public:
 
     void Keep(std::size_t nameBytes) {
         const std::size_t bytes = AnswerRowCost(nameBytes);
-        if (bytes > left_) {
-            throw Error(BoundMessage(db_.Path(),
-                                     "has more names than the " + std::to_string(MaxAnswerBytes / 1024 / 1024) +
-                                         " MiB this program keeps for its lists",
-                                     sqlite3_errstr(SQLITE_TOOBIG)));
-        }
+        if (bytes > left_) throw Error(TooManyNamesMessage(db_.Path(), MaxAnswerBytes));
         left_ -= bytes;
     }
 
@@ -81,11 +76,6 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
 
 std::string Place(const CityKey& key) { return "\"" + MessageQuote(key.City) + ", " + MessageQuote(key.State) + "\""; }
 
-// Two rows with one ID and one name: no figure can be said to be that place's.
-std::string SharedId(const Database& db, const CityKey& key) {
-    return BoundMessage(db.Path(), "gives ID " + std::to_string(key.ID) + " to more than one row named " + Place(key));
-}
-
 // A listed city whose row is gone, or whose ID now names another row.
 std::string NoLongerListed(const Database& db, const CityKey& key) {
     return BoundMessage(db.Path(), "changed after its places were listed: it has no row " + Place(key) + " with ID " +
@@ -101,6 +91,18 @@ void RequireTextState(const Database& db, int type) {
 }
 
 }  // namespace
+
+std::string TooManyNamesMessage(const std::string& path, std::size_t maxBytes) {
+    return BoundMessage(
+        path,
+        "has more names than the " + std::to_string(maxBytes / 1024 / 1024) + " MiB this program keeps for its lists",
+        sqlite3_errstr(SQLITE_TOOBIG));
+}
+
+// Two rows with one ID and one name: no figure can be said to be that place's.
+std::string SharedIdMessage(const std::string& path, const CityKey& key) {
+    return BoundMessage(path, "gives ID " + std::to_string(key.ID) + " to more than one row named " + Place(key));
+}
 
 std::size_t AnswerBytes(const std::vector<std::string>& states) {
     std::size_t bytes = 0;
@@ -196,7 +198,7 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
         if (!key.Named) return true;
         if (rows.TextView(rows.Field("State")) != key.State || rows.TextView(rows.Field("City")) != key.City)
             return false;
-        if (taken) throw Error(SharedId(db, key));
+        if (taken) throw Error(SharedIdMessage(db.Path(), key));
         return true;
     };
     while (rows.Step()) {
@@ -223,6 +225,26 @@ std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Dead
         cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_.Text())});
     });
     return cities;
+}
+
+}  // namespace brevanta
+
+namespace brevanta {
+
+void PriceStore::EachRow(const Deadline& deadline, bool withPrices,
+                         const std::function<bool(std::string_view state)>& listed,
+                         const std::function<void(const Row&)>& take) {
+    Statement rows(Connection(deadline), "SELECT * FROM PData", deadline);
+    Row row;
+    while (rows.Step()) {
+        // Only a row that a list shows is converted, as the lists convert theirs.
+        if (!listed(rows.TextView(rows.Field("State")))) continue;
+        row.ID = ReadId(rows);
+        if (withPrices) row.Prices = ReadPrices(rows, decimalSeparator_.Text());
+        row.State = rows.TextView(rows.Field("State"));
+        row.City = rows.TextView(rows.Field("City"));
+        take(row);
+    }
 }
 
 }  // namespace brevanta

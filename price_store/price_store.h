@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,11 @@ struct CityRow {
 
 class Database;
 
+// The message of a file whose lists would hold more than maxBytes.
+std::string TooManyNamesMessage(const std::string& path, std::size_t maxBytes);
+// The message of a file that gives one ID and one name to more than one row.
+std::string SharedIdMessage(const std::string& path, const CityKey& key);
+
 // What one row of a list counts against the lists' bounds: its name's bytes
 // and AnswerRowBytes more. Every count of a list is a sum of these.
 constexpr std::size_t AnswerRowCost(std::size_t nameBytes) { return nameBytes + AnswerRowBytes; }
@@ -96,6 +102,21 @@ public:
     // read and converted as ReadCityPair reads a row's; bounded as ListCities.
     std::vector<CityRow> ListPrices(const std::string& state, const Deadline& deadline,
                                     std::size_t maxBytes = MaxAnswerBytes);
+
+    // One pass over PData in the table's order: each row whose State is
+    // `listed`, with its State and City (valid during the call) and its ID as
+    // ListCities reads them, and with `withPrices` its figures as ReadCityPair
+    // reads them.
+    struct Row {
+        std::string_view State, City;
+        std::int32_t ID = 0;
+        CityPrices Prices;
+    };
+    void EachRow(const Deadline& deadline, bool withPrices, const std::function<bool(std::string_view state)>& listed,
+                 const std::function<void(const Row&)>& take);
+
+    // The price file as the store opened it, for messages.
+    const std::string& Path() const { return databasePath_; }
 
 private:
     Database& Connection(const Deadline& deadline);

@@ -163,29 +163,35 @@ TEST(ComparableSalary, OutOfRangeFails) {
 
 TEST(CompareCities, RatioThenCategoriesInOrder) {
     const CityPrices same = City(0.93, {-4, 12, 0, 3, -7});
-    const ComparisonResult self = CompareCities(same, same);
+    double ratio = 0;
+    const ComparisonResult self = CompareCities(same, same, ratio);
     EXPECT_EQ(self.Ratio, 1.0);
+    EXPECT_EQ(ratio, 1.0);
     EXPECT_EQ(self.Percent, (std::array<std::int64_t, CategoryCount>{}));
 
-    const ComparisonResult r = CompareCities(City(1.0, {3, 8, 100, 100, 100}), City(1.06862, {8, 3, 5, 105, 95}));
+    const ComparisonResult r =
+        CompareCities(City(1.0, {3, 8, 100, 100, 100}), City(1.06862, {8, 3, 5, 105, 95}), ratio);
     EXPECT_EQ(r.Ratio, 1.06862);
     EXPECT_EQ(r.Percent, (std::array<std::int64_t, CategoryCount>{5, -5, -48, 2, -2}));
 }
 
-TEST(CompareCities, FirstErrorWins) {
+TEST(CompareCities, FirstErrorWinsAndTheRatioIsKept) {
     struct Case {
         CityPrices home, target;
         const char* message;
+        double ratioKept;  // what the ratio holds after the failure
     };
     const Case cases[] = {
-        {City(0.0, {-100}), City(1.0, {-100}), kDivisionByZero},  // ratio before categories
-        {City(1.0, {-100, -100}), City(1.0, {5, -100}), kDivisionByZero},
-        {City(1.0, {-100, -100}), City(1.0, {-100, 5}), kInvalid},
-        {City(1.0, {0, 0, 0, 0, -100}), City(1.0, {0, 0, 0, 0, 1}), kDivisionByZero},
+        {City(0.0, {-100}), City(1.0, {-100}), kDivisionByZero, -1.0},  // ratio before categories
+        {City(1.0, {-100, -100}), City(2.0, {5, -100}), kDivisionByZero, 2.0},
+        {City(1.0, {-100, -100}), City(0.5, {-100, 5}), kInvalid, 0.5},
+        {City(1.0, {0, 0, 0, 0, -100}), City(1.0, {0, 0, 0, 0, 1}), kDivisionByZero, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(ErrorOf([&] { CompareCities(c.home, c.target); }), c.message);
+        double ratio = -1.0;
+        EXPECT_EQ(ErrorOf([&] { CompareCities(c.home, c.target, ratio); }), c.message);
+        EXPECT_EQ(ratio, c.ratioKept);
     }
 }
 

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string separator, city, state;
     in >> separator >> city >> state;
     try {
-        const brevanta::ComparisonResult result = brevanta::CompareCities(home, target);
+        double ratio = 0;
+        const brevanta::ComparisonResult result = brevanta::CompareCities(home, target, ratio);
         for (const std::int64_t p : result.Percent) {
             const std::string text = brevanta::PercentText(p);
             if (text.empty() || text.front() == '-') std::abort();

@@ -1,0 +1,117 @@
+#include "comparison/engine.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "price_store/value_text.h"
+#include "types/error.h"
+
+namespace brevanta {
+namespace {
+
+constexpr std::size_t kDeadlineEvery = 4096;
+
+void Check(const Deadline& deadline) {
+    if (deadline.Passed()) throw Error("interrupted");
+}
+
+// The places a ranking compares: every one, or one state's, in the window's order.
+std::vector<std::uint32_t> RankedPlaces(const Places& places, std::optional<std::uint32_t> onlyState) {
+    std::vector<std::uint32_t> ranked;
+    ranked.reserve(places.size());
+    for (std::uint32_t i = 0; i < places.size(); ++i)
+        if (!onlyState || places.StateOf(i) == *onlyState) ranked.push_back(i);
+    return ranked;
+}
+
+// The places whose name and ID another ranked place has too: a click on
+// either reads two rows and fails.
+std::vector<bool> SharedKeys(const Places& places, std::vector<std::uint32_t> ranked) {
+    const auto key = [&](std::uint32_t i) { return std::tuple(places.StateOf(i), places.ID(i), places.City(i)); };
+    std::sort(ranked.begin(), ranked.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    std::vector<bool> shared(places.size());
+    for (std::size_t i = 1; i < ranked.size(); ++i)
+        if (key(ranked[i - 1]) == key(ranked[i])) shared[ranked[i - 1]] = shared[ranked[i]] = true;
+    return shared;
+}
+
+}  // namespace
+
+ComparisonResult ComparePair(PriceStore& store, const CityKey& home, const CityKey& target, const Deadline& deadline,
+                             double& ratio) {
+    const CityPair pair = store.ReadCityPair(home, target, deadline);
+    return CompareCities(pair.Home.value_or(CityPrices{}), pair.Target.value_or(CityPrices{}), ratio);
+}
+
+std::optional<std::int64_t> KeptPace(double ratio, const std::function<std::int32_t()>& salary) {
+    if (!(ratio > 0)) return std::nullopt;
+    return ComparableSalary(salary(), ratio);
+}
+
+std::string KeptPaceText(const std::optional<std::int64_t>& salary, std::string_view decimalSeparator) {
+    return salary ? SalaryText(*salary, decimalSeparator) : ZeroSalaryText();
+}
+
+std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& result) {
+    std::array<std::string, CategoryCount> texts;
+    for (std::size_t k = 0; k < CategoryCount; ++k)
+        texts[k] = PercentText(result.Percent[k]);
+    return texts;
+}
+
+ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_t home, std::size_t target,
+                             std::int32_t salary, std::string_view decimalSeparator, const Deadline& deadline) {
+    double ratio = 0;
+    const ComparisonResult result = ComparePair(store, places.Key(home), places.Key(target), deadline, ratio);
+    ComparisonTexts texts;
+    texts.caption = ComparableCaption(MessageQuote(places.City(target)), MessageQuote(places.State(target)));
+    texts.salary = KeptPace(ratio, [salary] { return salary; });
+    texts.salaryText = KeptPaceText(texts.salary, decimalSeparator);
+    texts.percent = result.Percent;
+    texts.percentText = PercentTexts(result);
+    return texts;
+}
+
+std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
+    const std::int32_t percent = figures_[place].percent[category];
+    if (percent != kWide) return percent;
+    const auto wide = std::lower_bound(wide_.begin(), wide_.end(), place,
+                                       [](const auto& entry, std::size_t p) { return entry.first < p; });
+    return wide->second[category];
+}
+
+Ranking Rank(PriceStore& store, const Places& places, std::size_t home, std::int32_t salary,
+             std::optional<std::uint32_t> onlyState, const Deadline& deadline) {
+    const CityKey homeKey = places.Key(home);
+    const CityPrices homePrices = store.ReadCityPair(homeKey, homeKey, deadline).Home.value_or(CityPrices{});
+    Ranking ranking;
+    ranking.order_ = RankedPlaces(places, onlyState);
+    const std::vector<bool> shared = SharedKeys(places, ranking.order_);
+    ranking.figures_.resize(places.size());
+    for (std::size_t n = 0; n < ranking.order_.size(); ++n) {
+        if (n % kDeadlineEvery == 0) Check(deadline);
+        const std::uint32_t place = ranking.order_[n];
+        if (shared[place]) throw Error(SharedIdMessage(store.Path(), places.Key(place)));
+        // A click's steps, so that the first failure is the one a click shows.
+        double ratio = 0;
+        const std::array<std::int64_t, CategoryCount> percent =
+            CompareCities(homePrices, places.Prices(place), ratio).Percent;
+        const bool wide = std::any_of(percent.begin(), percent.end(), [](std::int64_t p) {
+            return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
+        });
+        Ranking::Figures& figures = ranking.figures_[place];
+        figures.salary = KeptPace(ratio, [salary] { return salary; }).value_or(0);
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            figures.percent[k] = wide ? Ranking::kWide : static_cast<std::int32_t>(percent[k]);
+        if (wide) ranking.wide_.emplace_back(place, percent);
+    }
+    std::sort(ranking.wide_.begin(), ranking.wide_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranking.order_.begin(), ranking.order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return ranking.figures_[a].salary < ranking.figures_[b].salary;
+    });
+    Check(deadline);
+    return ranking;
+}
+
+}  // namespace brevanta

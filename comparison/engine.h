@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comparison/comparison.h"
+#include "comparison/places.h"
+#include "price_store/price_store.h"
+
+// The comparison as the window applies it and the terminal answers it: which
+// rows are read, in what order each step runs and may fail, and the texts.
+// The front ends wire their controls or options to these and compute nothing
+// themselves.
+namespace brevanta {
+
+// Reads the two rows by their keys and compares them: the ratio first, handed
+// to `ratio` (the window keeps it as C) before any percentage can fail, then
+// the five percentages in the order of Categories. A side with no row counts
+// as a Coef of 0 and indices of 0.
+ComparisonResult ComparePair(PriceStore& store, const CityKey& home, const CityKey& target, const Deadline& deadline,
+                             double& ratio);
+
+// The salary that keeps pace with `ratio`, or none where the ratio is not
+// above 0, in which case `salary` is not asked for.
+std::optional<std::int64_t> KeptPace(double ratio, const std::function<std::int32_t()>& salary);
+// Its text: SalaryText, or ZeroSalaryText for none.
+std::string KeptPaceText(const std::optional<std::int64_t>& salary, std::string_view decimalSeparator);
+// The five percentages' texts, in the order of Categories.
+std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& result);
+
+// One comparison whole, as the window shows it after a click.
+struct ComparisonTexts {
+    std::optional<std::int64_t> salary;
+    std::string caption, salaryText;
+    std::array<std::int64_t, CategoryCount> percent{};
+    std::array<std::string, CategoryCount> percentText;
+};
+ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_t home, std::size_t target,
+                             std::int32_t salary, std::string_view decimalSeparator, const Deadline& deadline);
+
+// A ranking: places compared with one home, the lowest comparable salary
+// first, equal ones in the window's order.
+class Ranking {
+public:
+    // The ranked places, as indices into the Places ranked.
+    const std::vector<std::uint32_t>& Order() const { return order_; }
+    // A ranked place's comparable salary: 0 where the ratio is not above 0.
+    std::int64_t Salary(std::size_t place) const { return figures_[place].salary; }
+    std::int64_t Percent(std::size_t place, std::size_t category) const;
+
+private:
+    friend Ranking Rank(PriceStore&, const Places&, std::size_t, std::int32_t, std::optional<std::uint32_t>,
+                        const Deadline&);
+    struct Figures {
+        std::int64_t salary = 0;
+        // A percentage beyond 32 bits is kept in wide_, marked here by kWide.
+        std::array<std::int32_t, CategoryCount> percent{};
+    };
+    static constexpr std::int32_t kWide = INT32_MIN;
+    std::vector<Figures> figures_;  // indexed by place
+    std::vector<std::uint32_t> order_;
+    std::vector<std::pair<std::uint32_t, std::array<std::int64_t, CategoryCount>>> wide_;  // by place
+};
+
+// What a ranking holds for each place it ranks.
+inline constexpr std::size_t RankedBytesPerPlace = 32 + 4 + 4;
+
+// Every place of `places` (or of one state) compared with the place `home`,
+// read by its key as a click reads it. Fails as the first comparison that
+// would fail in the window, in the window's order, or as a click would on a
+// place whose name and ID two rows share.
+Ranking Rank(PriceStore& store, const Places& places, std::size_t home, std::int32_t salary,
+             std::optional<std::uint32_t> onlyState, const Deadline& deadline);
+
+}  // namespace brevanta

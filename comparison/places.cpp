@@ -1,0 +1,58 @@
+#include "comparison/places.h"
+
+#include <unordered_map>
+
+#include "comparison/engine.h"
+#include "types/error.h"
+
+namespace brevanta {
+
+const std::size_t Places::kPlaceBytes = sizeof(Place) + sizeof(CityPrices) + RankedBytesPerPlace;
+
+Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices) {
+    Places places;
+    places.states_ = store.ListStates(deadline);
+    std::unordered_map<std::string_view, std::uint32_t> stateIndex;
+    for (std::size_t i = 0; i < places.states_.size(); ++i)
+        stateIndex.emplace(places.states_[i], static_cast<std::uint32_t>(i));
+
+    // Room for the most the bound allows, reserved but not touched: only the
+    // pages the file fills are ever resident, and nothing is copied as it grows.
+    const std::size_t maxPlaces = MaxTerminalAnswerBytes / Places::kPlaceBytes;
+    places.names_.reserve(MaxTerminalAnswerBytes);
+    places.places_.reserve(maxPlaces);
+    if (withPrices) places.prices_.reserve(maxPlaces);
+    std::size_t held = AnswerBytes(places.states_);
+    std::vector<std::uint32_t> perState(places.states_.size());
+    store.EachRow(
+        deadline, withPrices, [&](std::string_view state) { return stateIndex.contains(state); },
+        [&](const PriceStore::Row& row) {
+            held += row.City.size() + Places::kPlaceBytes;
+            if (held > MaxTerminalAnswerBytes) throw Error(TooManyNamesMessage(store.Path(), MaxTerminalAnswerBytes));
+            const std::uint32_t state = stateIndex.at(row.State);
+            places.places_.push_back({static_cast<std::uint32_t>(places.names_.size()),
+                                      static_cast<std::uint32_t>(row.City.size()), state, row.ID});
+            places.names_.append(row.City);
+            if (withPrices) places.prices_.push_back(row.Prices);
+            ++perState[state];
+        });
+
+    // Into the window's order, in place: a counting sort by state, stable.
+    std::vector<std::uint32_t> to(places.places_.size());
+    std::uint32_t next = 0;
+    for (std::uint32_t& count : perState)
+        next += std::exchange(count, next);
+    for (std::size_t i = 0; i < to.size(); ++i)
+        to[i] = perState[places.places_[i].state]++;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        while (to[i] != i) {
+            const std::uint32_t j = to[i];
+            std::swap(places.places_[i], places.places_[j]);
+            if (withPrices) std::swap(places.prices_[i], places.prices_[j]);
+            std::swap(to[i], to[j]);
+        }
+    }
+    return places;
+}
+
+}  // namespace brevanta

@@ -1,0 +1,132 @@
+// The engine both front ends call: every place read at once in the window's
+// order, and a ranking whose figures and failures are a click's.
+#include "comparison/engine.h"
+#include "tests/fixture.h"
+#include "types/error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brevanta {
+namespace {
+
+using test::ErrorOf;
+using test::ScratchDir;
+using test::WriteDatabase;
+
+const std::string kUntyped =
+    "CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\");";
+
+// "City, State" of every place, in the order given.
+std::string Listed(const Places& places, const std::vector<std::uint32_t>& order) {
+    std::string out;
+    for (const std::uint32_t i : order)
+        out += std::string(places.City(i)) + ", " + places.State(i) + "#" + std::to_string(places.ID(i)) + ";";
+    return out;
+}
+
+std::vector<std::uint32_t> All(const Places& places) {
+    std::vector<std::uint32_t> all(places.size());
+    for (std::uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return all;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    ScratchDir dir_;
+};
+
+TEST_F(EngineTest, PlacesComeInTheWindowsOrderFromOnePass) {
+    // Rows of three states interleaved; the State index orders the states.
+    WriteDatabase("Prices", kUntyped +
+                                "CREATE INDEX S ON PData (State);"
+                                "INSERT INTO PData VALUES (5,'Texas','Austin',1,0,0,0,0,0),"
+                                " (2,'Alabama','Mobile',1,0,0,0,0,0), (9,'Texas','Dallas',1,0,0,0,0,0),"
+                                " (4,'Ohio','Akron',1,0,0,0,0,0), (1,'Alabama','Selma',1,0,0,0,0,0),"
+                                " (3,'alabama','Hidden',1,0,0,0,0,0);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, false);
+    ASSERT_EQ(places.States(), store.ListStates(Deadline{}));
+    std::string window;
+    for (const std::string& state : places.States())
+        for (const CityEntry& city : store.ListCities(state, Deadline{}))
+            window += city.City + ", " + state + "#" + std::to_string(city.ID) + ";";
+    EXPECT_EQ(Listed(places, All(places)), window);
+}
+
+TEST_F(EngineTest, RankingIsTheLowestSalaryFirstTiesInTheWindowsOrder) {
+    WriteDatabase("Prices", std::string(test::kPDataSchema) +
+                                "INSERT INTO PData VALUES (1,'Ohio','Akron',1.0,0,0,0,0,-99),"
+                                " (2,'Ohio','Canton',2.0,10,0,0,0,0), (3,'Ohio','Dayton',0.5,0,0,0,0,0),"
+                                " (4,'Utah','Provo',1.0,0,-99,0,0,0), (5,'Utah','Ogden',0.5,0,0,0,0,2147483647);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const Ranking all = Rank(store, places, 0, 100000, std::nullopt, Deadline{});
+    EXPECT_EQ(Listed(places, all.Order()), "Dayton, Ohio#3;Ogden, Utah#5;Akron, Ohio#1;Provo, Utah#4;Canton, Ohio#2;");
+    EXPECT_EQ(all.Salary(1), 200000);
+    EXPECT_EQ(all.Percent(1, Groceries), 10);
+    EXPECT_EQ(all.Percent(3, Housing), -99);
+    EXPECT_EQ(all.Percent(4, HealthCare), 214748374600);  // beyond 32 bits, kept whole
+    const Ranking utah = Rank(store, places, 0, 100000, 1, Deadline{});
+    EXPECT_EQ(Listed(places, utah.Order()), "Ogden, Utah#5;Provo, Utah#4;");
+    // Every figure is a click's.
+    for (const std::uint32_t place : all.Order()) {
+        const ComparisonTexts click = CompareTexts(store, places, 0, place, 100000, ".", Deadline{});
+        EXPECT_EQ(click.salary.value_or(0), all.Salary(place));
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            EXPECT_EQ(click.percent[k], all.Percent(place, k));
+    }
+}
+
+TEST_F(EngineTest, RankingFailsAsTheFirstClickInTheWindowsOrderWould) {
+    const struct {
+        const char* name;
+        std::string rows;
+        std::string message;
+    } cases[] = {
+        {"the first failure in the window's order",
+         "(2,'Ohio','Bad',1.0,5,0,0,0,0), (3,'Ohio','Worse',1.0,-100,0,0,0,0), (1,'Ohio','Home',1.0,-100,0,0,0,0)",
+         "Floating point division by zero"},
+        {"a Coef of 0 ranks at 0 $", "(2,'Ohio','Free',0.0,0,0,0,0,0), (1,'Ohio','Home',1.0,0,0,0,0,0)", ""},
+        {"a name and ID that two rows share",
+         "(2,'Ohio','Twin',1.0,0,0,0,0,0), (2,'Ohio','Twin',3.0,0,0,0,0,0), (1,'Ohio','Home',1.0,0,0,0,0,0)",
+         "The price file \"Prices\" gives ID 2 to more than one row named \"Twin, Ohio\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDatabase("Prices", kUntyped + "INSERT INTO PData VALUES " + c.rows + ";");
+        PriceStore store(DecimalSeparator("."));
+        const Places places = ReadPlaces(store, Deadline{}, true);
+        const std::size_t home = places.size() - 1;
+        const std::string got = ErrorOf([&] { Rank(store, places, home, 100000, std::nullopt, Deadline{}); });
+        if (c.message.empty())
+            EXPECT_EQ(got, "<no error>");
+        else
+            EXPECT_EQ(got, c.message);
+    }
+}
+
+// Rows whose IDs convert to one number each rank with their own figures, as a
+// click on each shows them.
+TEST_F(EngineTest, SharedIdsAcrossTypesRankAsEachClickShows) {
+    WriteDatabase("Prices", kUntyped +
+                                "INSERT INTO PData VALUES (1,'S','A',1.0,1,1,1,1,1),"
+                                " ('1','S','B',2.0,2,2,2,2,2), (1.0,'S','C',3.0,3,3,3,3,3),"
+                                " (x'31','S','D',4.0,4,4,4,4,4);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    ASSERT_EQ(places.size(), 4u);
+    for (std::uint32_t home = 0; home < places.size(); ++home) {
+        const Ranking ranking = Rank(store, places, home, 100, std::nullopt, Deadline{});
+        for (std::uint32_t place = 0; place < places.size(); ++place) {
+            const ComparisonTexts click = CompareTexts(store, places, home, place, 100, ".", Deadline{});
+            EXPECT_EQ(click.salary.value_or(0), ranking.Salary(place)) << home << " " << place;
+        }
+        EXPECT_EQ(ranking.Salary(home), 100);
+    }
+}
+
+}  // namespace
+}  // namespace brevanta
