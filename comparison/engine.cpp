@@ -80,10 +80,9 @@ std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
     return wide->second[category];
 }
 
-Ranking Rank(PriceStore& store, const Places& places, std::size_t home, std::int32_t salary,
+Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,
              std::optional<std::uint32_t> onlyState, const Deadline& deadline) {
-    const CityKey homeKey = places.Key(home);
-    const CityPrices homePrices = store.ReadCityPair(homeKey, homeKey, deadline).Home.value_or(CityPrices{});
+    const CityPrices homePrices = store.ReadCityPair(home, home, deadline).Home.value_or(CityPrices{});
     Ranking ranking;
     ranking.order_ = RankedPlaces(places, onlyState);
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);

@@ -55,7 +55,7 @@ public:
     std::int64_t Percent(std::size_t place, std::size_t category) const;
 
 private:
-    friend Ranking Rank(PriceStore&, const Places&, std::size_t, std::int32_t, std::optional<std::uint32_t>,
+    friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,
                         const Deadline&);
     struct Figures {
         std::int64_t salary = 0;
@@ -71,11 +71,11 @@ private:
 // What a ranking holds for each place it ranks.
 inline constexpr std::size_t RankedBytesPerPlace = 32 + 4 + 4;
 
-// Every place of `places` (or of one state) compared with the place `home`,
-// read by its key as a click reads it. Fails as the first comparison that
+// Every place of `places` (or of one state) compared with `home`, read by its
+// key as a click reads it. Fails as the first comparison that
 // would fail in the window, in the window's order, or as a click would on a
 // place whose name and ID two rows share.
-Ranking Rank(PriceStore& store, const Places& places, std::size_t home, std::int32_t salary,
+Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,
              std::optional<std::uint32_t> onlyState, const Deadline& deadline);
 
 }  // namespace brevanta

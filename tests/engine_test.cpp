@@ -63,13 +63,13 @@ TEST_F(EngineTest, RankingIsTheLowestSalaryFirstTiesInTheWindowsOrder) {
                                 " (4,'Utah','Provo',1.0,0,-99,0,0,0), (5,'Utah','Ogden',0.5,0,0,0,0,2147483647);");
     PriceStore store(DecimalSeparator("."));
     const Places places = ReadPlaces(store, Deadline{}, true);
-    const Ranking all = Rank(store, places, 0, 100000, std::nullopt, Deadline{});
+    const Ranking all = Rank(store, places, places.Key(0), 100000, std::nullopt, Deadline{});
     EXPECT_EQ(Listed(places, all.Order()), "Dayton, Ohio#3;Ogden, Utah#5;Akron, Ohio#1;Provo, Utah#4;Canton, Ohio#2;");
     EXPECT_EQ(all.Salary(1), 200000);
     EXPECT_EQ(all.Percent(1, Groceries), 10);
     EXPECT_EQ(all.Percent(3, Housing), -99);
     EXPECT_EQ(all.Percent(4, HealthCare), 214748374600);  // beyond 32 bits, kept whole
-    const Ranking utah = Rank(store, places, 0, 100000, 1, Deadline{});
+    const Ranking utah = Rank(store, places, places.Key(0), 100000, 1, Deadline{});
     EXPECT_EQ(Listed(places, utah.Order()), "Ogden, Utah#5;Provo, Utah#4;");
     // Every figure is a click's.
     for (const std::uint32_t place : all.Order()) {
@@ -100,7 +100,8 @@ TEST_F(EngineTest, RankingFailsAsTheFirstClickInTheWindowsOrderWould) {
         PriceStore store(DecimalSeparator("."));
         const Places places = ReadPlaces(store, Deadline{}, true);
         const std::size_t home = places.size() - 1;
-        const std::string got = ErrorOf([&] { Rank(store, places, home, 100000, std::nullopt, Deadline{}); });
+        const std::string got =
+            ErrorOf([&] { Rank(store, places, places.Key(home), 100000, std::nullopt, Deadline{}); });
         if (c.message.empty())
             EXPECT_EQ(got, "<no error>");
         else
@@ -119,7 +120,7 @@ TEST_F(EngineTest, SharedIdsAcrossTypesRankAsEachClickShows) {
     const Places places = ReadPlaces(store, Deadline{}, true);
     ASSERT_EQ(places.size(), 4u);
     for (std::uint32_t home = 0; home < places.size(); ++home) {
-        const Ranking ranking = Rank(store, places, home, 100, std::nullopt, Deadline{});
+        const Ranking ranking = Rank(store, places, places.Key(home), 100, std::nullopt, Deadline{});
         for (std::uint32_t place = 0; place < places.size(); ++place) {
             const ComparisonTexts click = CompareTexts(store, places, home, place, 100, ".", Deadline{});
             EXPECT_EQ(click.salary.value_or(0), ranking.Salary(place)) << home << " " << place;
