@@ -52,22 +52,20 @@ void ReadCityPair(benchmark::State& state, const Dataset* data) {
     });
 }
 
-// What a city click computes, without the widgets: the pair's figures, then
-// the window's own sequence (CostRatio, each category's percentage, the
-// caption, the salary's text, each percentage's text). The terminal's Compare
-// is that sequence, so it is what is timed, with the percentages' texts after it.
+// What a city click computes, without the widgets: the engine's comparison of
+// the pair read by their keys, with every text, as the window and the
+// terminal both call it.
 void Compare(benchmark::State& state, const Dataset* data) {
     Guard(state, [&] {
         PriceStore store(DecimalSeparator("."), data->file.string());
-        const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
+        const Places places = ReadPlaces(store, Deadline{}, false);
         std::size_t i = 0;
         for (auto _ : state) {
-            const auto [home, target] = PairAt(areas.areas.size(), i++);
-            const terminal::Comparison c =
-                terminal::Compare(store, areas, areas.areas[home], areas.areas[target], 100000, ".", Deadline{});
+            const auto [home, target] = PairAt(places.size(), i++);
+            const ComparisonTexts c = CompareTexts(store, places, home, target, 100000, ".", Deadline{});
             std::string texts = c.caption + c.salaryText;
-            for (const CategoryNames& names : Categories)
-                texts += PercentText(c.percent[names.category]);
+            for (const std::string& percent : c.percentText)
+                texts += percent;
             benchmark::DoNotOptimize(texts);
         }
     });

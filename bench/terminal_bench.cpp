@@ -20,9 +20,10 @@ namespace {
 void ReadEveryRow(const Dataset& data) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
-    std::size_t cities = 0;
-    for (const std::string& state : store.ListStates(deadline))
-        cities += store.ListCities(state, deadline).size();
+    std::size_t cities = store.ListStates(deadline).size();
+    store.EachRow(
+        deadline, [](std::string_view) { return PriceStore::RowUse::Names; },
+        [&](const PriceStore::Row& row) { cities += row.City.size(); });
     benchmark::DoNotOptimize(cities);
 }
 
@@ -34,12 +35,11 @@ bool RankOnly(const Dataset& data, const QString& home) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     try {
-        const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
-        const terminal::Area& from =
-            areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
-        const CityPrices prices =
-            store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
-        benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+        const Places places = ReadPlaces(store, deadline, true);
+        const terminal::PlaceNames names(places);
+        const std::size_t from = terminal::FindPlace(names, home, false, QStringLiteral("--from"), deadline).index;
+        benchmark::DoNotOptimize(
+            brevanta::Rank(store, places, places.Key(from), 100000, std::nullopt, deadline).Order().data());
     } catch (const Error& error) {
         if (error.what() != kInterrupted) throw;
         return false;
@@ -73,8 +73,8 @@ void Rank(benchmark::State& state, const Dataset* data) {
     int interrupted = 0;  // answers that ran out of the answer time: measured all the same
     try {
         PriceStore store(DecimalSeparator("."), data->file.string());
-        const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
-        const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
+        const Places places = ReadPlaces(store, Deadline{}, false);
+        const QString home = QString::fromStdString(terminal::PlaceNames(places).Place(0));
         const std::array<std::function<bool()>, 4> runs{[&] {
                                                             ReadEveryRow(*data);
                                                             return true;
@@ -98,7 +98,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
             for (int i = 0; i < 3; ++i)
                 ratios[i].push_back(ms[i + 1] / ms[0]);
         }
-        state.counters["areas"] = static_cast<double>(areas.areas.size());
+        state.counters["areas"] = static_cast<double>(places.size());
         state.counters["interrupted"] = interrupted;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());

@@ -9,7 +9,8 @@ namespace brevanta {
 
 const std::size_t Places::kPlaceBytes = sizeof(Place) + sizeof(CityPrices) + RankedBytesPerPlace;
 
-Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices) {
+Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
+                  std::optional<std::string_view> onlyState) {
     Places places;
     places.states_ = store.ListStates(deadline);
     std::unordered_map<std::string_view, std::uint32_t> stateIndex;
@@ -24,8 +25,13 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices) 
     if (withPrices) places.prices_.reserve(maxPlaces);
     std::size_t held = AnswerBytes(places.states_);
     std::vector<std::uint32_t> perState(places.states_.size());
+    using RowUse = PriceStore::RowUse;
     store.EachRow(
-        deadline, withPrices, [&](std::string_view state) { return stateIndex.contains(state); },
+        deadline,
+        [&](std::string_view state) {
+            if (!stateIndex.contains(state)) return RowUse::Skip;
+            return withPrices && (!onlyState || state == *onlyState) ? RowUse::Figures : RowUse::Names;
+        },
         [&](const PriceStore::Row& row) {
             held += row.City.size() + Places::kPlaceBytes;
             if (held > MaxTerminalAnswerBytes) throw Error(TooManyNamesMessage(store.Path(), MaxTerminalAnswerBytes));

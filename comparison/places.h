@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,14 @@ public:
     std::int32_t ID(std::size_t place) const { return places_[place].id; }
     // The key by which the store reads the place's row: its ID, state and city.
     CityKey Key(std::size_t place) const { return {ID(place), State(place), City(place)}; }
-    // The place's figures as ReadCityPair converts them; only where read with prices.
+    // The place's figures as ReadCityPair converts them, where they were read.
     const CityPrices& Prices(std::size_t place) const { return prices_[place]; }
 
     // What one place holds beside its name's bytes, with its ranking.
     static const std::size_t kPlaceBytes;
 
 private:
-    friend Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices);
+    friend Places ReadPlaces(PriceStore&, const Deadline&, bool, std::optional<std::string_view>);
 
     struct Place {
         std::uint32_t cityBegin = 0, cityBytes = 0;
@@ -46,9 +47,12 @@ private:
     std::vector<CityPrices> prices_;
 };
 
-// Reads every place in one pass over the file, with its figures where asked.
-// Fails as the window's lists would, and with the lists' bound's message once
-// the names and places held pass MaxTerminalAnswerBytes.
-Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices);
+// Reads every place in one pass over the file, with its figures where asked
+// (`withPrices`, for every state or for `onlyState`'s places alone, so that
+// only what a ranking compares must convert). Fails as the window's lists
+// would, and with the lists' bound's message once the names and places held
+// pass MaxTerminalAnswerBytes.
+Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
+                  std::optional<std::string_view> onlyState = std::nullopt);
 
 }  // namespace brevanta

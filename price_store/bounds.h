@@ -25,8 +25,9 @@ inline constexpr std::size_t AnswerRowBytes = 64;
 // All the window's lists together (the states both pickers share and both
 // sides' cities), counted as one list is, so that no file takes it past 150 MiB.
 inline constexpr std::size_t MaxWindowAnswerBytes = 16 * 1024 * 1024;
-// All the names one terminal answer holds, counted as one list is: a million
-// short names take about 80 MiB of it.
+// All the names one terminal answer holds, with what it keeps for each place
+// beside the name (Places::kPlaceBytes, 88 bytes), so that no file takes the
+// terminal past 150 MiB: a million places with names of 40 bytes fit.
 inline constexpr std::size_t MaxTerminalAnswerBytes = 128 * 1024 * 1024;
 
 // Lengths and depths, for SQLite's own limits.

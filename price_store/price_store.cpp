@@ -68,8 +68,16 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
     } else {
         prices.Coef = static_cast<double>(StrToFloat(rows.Text(coef), decimalSeparator));
     }
+    // An integer in range is the number its text form gives; any other value
+    // goes through its text form, and fails there if it is no such number.
     for (std::size_t category = 0; category < CategoryCount; ++category) {
-        prices.Index[category] = StrToInt(rows.Text(rows.Field(CategoryColumns[category])));
+        const int column = rows.Field(CategoryColumns[category]);
+        const std::int64_t value = rows.Int64(column);
+        if (rows.Type(column) == SQLITE_INTEGER && value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            prices.Index[category] = static_cast<std::int32_t>(value);
+        else
+            prices.Index[category] = StrToInt(rows.Text(column));
     }
     return prices;
 }
@@ -231,16 +239,16 @@ std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Dead
 
 namespace brevanta {
 
-void PriceStore::EachRow(const Deadline& deadline, bool withPrices,
-                         const std::function<bool(std::string_view state)>& listed,
+void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                          const std::function<void(const Row&)>& take) {
     Statement rows(Connection(deadline), "SELECT * FROM PData", deadline);
     Row row;
     while (rows.Step()) {
-        // Only a row that a list shows is converted, as the lists convert theirs.
-        if (!listed(rows.TextView(rows.Field("State")))) continue;
+        // Only what a list or a click would convert is converted.
+        const RowUse wanted = use(rows.TextView(rows.Field("State")));
+        if (wanted == RowUse::Skip) continue;
         row.ID = ReadId(rows);
-        if (withPrices) row.Prices = ReadPrices(rows, decimalSeparator_.Text());
+        row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, decimalSeparator_.Text()) : CityPrices{};
         row.State = rows.TextView(rows.Field("State"));
         row.City = rows.TextView(rows.Field("City"));
         take(row);

@@ -103,16 +103,17 @@ public:
     std::vector<CityRow> ListPrices(const std::string& state, const Deadline& deadline,
                                     std::size_t maxBytes = MaxAnswerBytes);
 
-    // One pass over PData in the table's order: each row whose State is
-    // `listed`, with its State and City (valid during the call) and its ID as
-    // ListCities reads them, and with `withPrices` its figures as ReadCityPair
-    // reads them.
+    // One pass over PData in the table's order. `use` says by its State what
+    // a row is wanted for: nothing, its State and City (valid during the
+    // call) and its ID as ListCities reads them, or those and its figures as
+    // ReadCityPair reads them; `take` gets each wanted row.
+    enum class RowUse { Skip, Names, Figures };
     struct Row {
         std::string_view State, City;
         std::int32_t ID = 0;
         CityPrices Prices;
     };
-    void EachRow(const Deadline& deadline, bool withPrices, const std::function<bool(std::string_view state)>& listed,
+    void EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                  const std::function<void(const Row&)>& take);
 
     // The price file as the store opened it, for messages.

@@ -126,6 +126,12 @@ bool IsRightToLeft(std::string_view character) {
 }  // namespace
 
 std::string MessageQuote(std::string_view text) {
+    // Printable ASCII within the cut has nothing to mark, balance or isolate:
+    // a million names of a large file go through here (a profile of a
+    // million-row ranking: 30% of its time before this line).
+    if (text.size() <= MaxQuotedCharacters &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(text);
     std::string out;
     std::vector<std::string_view> open;  // the openers not yet closed, innermost last
     bool reorders = false;

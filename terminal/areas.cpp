@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "price_store/value_text.h"
-#include "shown_text/shown_text.h"
 #include "terminal/output.h"
 #include "types/error.h"
 
@@ -24,6 +23,12 @@ struct Matches {
         ++count;
     }
 };
+
+// Shown as stored, and matched by ASCII's letter case alone.
+bool PlainAscii(std::string_view text) {
+    return text.size() <= MaxQuotedCharacters &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
 
 enum class Fit { None, Contains, Prefix, Exact };
 
@@ -77,70 +82,22 @@ private:
 
 }  // namespace
 
-bool PlainAscii(std::string_view text) {
-    return text.size() <= MaxQuotedCharacters &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 void Interrupted() { throw Error(sqlite3_errstr(SQLITE_INTERRUPT)); }
 
-std::string Shown(std::string_view stored) {
-    return PlainAscii(stored) ? std::string(stored) : ShownName(stored).toStdString();
+PlaceNames::PlaceNames(const Places& places) : places_(places) {
+    for (const std::string& state : places.States())
+        shownStates_.push_back(MessageQuote(state));
 }
 
-std::string Areas::City(const Area& area) const {
-    return area.plain ? area.entry.City : ShownName(area.entry.City).toStdString();
+std::string PlaceNames::City(std::size_t place) const { return MessageQuote(places_.City(place)); }
+
+std::string PlaceNames::Place(std::size_t place) const {
+    return City(place) + ", " + shownStates_[places_.StateOf(place)];
 }
 
-std::string Areas::Place(const Area& area) const {
-    std::string place;
-    AppendPlace(place, area);
-    return place;
-}
-
-void Areas::AppendPlace(std::string& to, const Area& area) const {
-    if (area.plain)
-        to += area.entry.City;
-    else
-        to += City(area);
-    to += ", ";
-    to += shownStates[area.state];
-}
-
-std::size_t Areas::PlaceColumns(const Area& area) const {
-    return area.plain ? area.entry.City.size() + 2 + shownStates[area.state].size() : Columns(Place(area));
-}
-
-Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
-    Areas result;
-    result.states = store.ListStates(deadline);
-    std::size_t left = MaxTerminalAnswerBytes - AnswerBytes(result.states);
-    for (std::size_t i = 0; i < result.states.size(); ++i) {
-        const std::string& state = result.states[i];
-        result.shownStates.push_back(Shown(state));
-        const std::size_t bound = std::min(left, MaxAnswerBytes);
-        const auto index = static_cast<std::uint32_t>(i);
-        const bool plainState = PlainAscii(state);
-        if (withPrices) {
-            for (CityRow& row : store.ListPrices(state, deadline, bound)) {
-                left -= AnswerRowCost(row.Entry.City.size());
-                const bool plain = plainState && PlainAscii(row.Entry.City);
-                result.areas.push_back({index, plain, std::move(row.Entry), row.Prices});
-            }
-        } else {
-            std::vector<CityEntry> cities = store.ListCities(state, deadline, bound);
-            left -= AnswerBytes(cities);
-            for (CityEntry& city : cities) {
-                const bool plain = plainState && PlainAscii(city.City);
-                result.areas.push_back({index, plain, std::move(city), {}});
-            }
-        }
-    }
-    return result;
-}
-
-Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const QString& option,
+Named FindPlace(const PlaceNames& names, const QString& typed, bool statesToo, const QString& option,
                 const Deadline& deadline) {
+    const Places& places = names.Of();
     Matches exact, prefix, contains;
     // Places that merely contain the text are looked for only where none begins with it.
     for (const bool containsToo : {false, true}) {
@@ -150,21 +107,20 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
             if (fit == Fit::Prefix) prefix.Add(named);
             if (fit == Fit::Contains) contains.Add(named);
         };
-        for (std::size_t i = 0; statesToo && i < areas.states.size(); ++i) {
-            const bool plain = PlainAscii(areas.shownStates[i]);
-            Fit fit = fitOf(areas.shownStates[i], plain);
-            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(areas.shownStates[i])), false));
+        for (std::uint32_t i = 0; statesToo && i < places.States().size(); ++i) {
+            const std::string& state = names.State(i);
+            const bool plain = PlainAscii(state);
+            Fit fit = fitOf(state, plain);
+            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(state)), false));
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
-        for (std::size_t i = 0; i < areas.areas.size(); ++i) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
             if (i % kDeadlineEvery == 0 && deadline.Passed()) Interrupted();
-            const Area& area = areas.areas[i];
-            Fit fit = fitOf(areas.Place(area), area.plain);
-            if (!area.plain) {
-                const std::string bare =
-                    std::string(Bare(areas.City(area))) + ", " + std::string(Bare(areas.shownStates[area.state]));
-                fit = std::max(fit, fitOf(bare, false));
-            }
+            const std::string city = names.City(i);
+            const std::string& state = names.State(places.StateOf(i));
+            const bool plain = PlainAscii(city) && PlainAscii(state);
+            Fit fit = fitOf(city + ", " + state, plain);
+            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(city)) + ", " + std::string(Bare(state)), false));
             consider({false, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         if (exact.count > 0 || prefix.count > 0) break;
@@ -172,7 +128,7 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
     if (exact.count == 1) return exact.first.front();
     if (exact.count == 0 && prefix.count == 1) return prefix.first.front();
 
-    const std::string quoted = option.toStdString() + " '" + Shown(typed.toStdString()) + "'";
+    const std::string quoted = option.toStdString() + " '" + MessageQuote(typed.toStdString()) + "'";
     const Matches& shown = exact.count > 0 ? exact : prefix.count > 0 ? prefix : contains;
     std::string message;
     if (exact.count > 0 || prefix.count > 0)
@@ -182,7 +138,8 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
     else
         message = quoted + " names no place.";
     for (const Named& named : shown.first)
-        message += "\n  " + (named.isState ? areas.shownStates[named.index] : areas.Place(areas.areas[named.index]));
+        message +=
+            "\n  " + (named.isState ? names.State(static_cast<std::uint32_t>(named.index)) : names.Place(named.index));
     if (shown.count > shown.first.size())
         message += "\n  and " + std::to_string(shown.count - shown.first.size()) + " more";
     message += "\nbrevanta --list shows every place.";
