@@ -30,13 +30,12 @@ void ReadEveryRow(const Dataset& data) {
 constexpr std::string_view kInterrupted = "interrupted";
 
 // True when the ranking answered within the answer time.
-bool RankOnly(const Dataset& data, const QString& home) {
+bool RankOnly(const Dataset& data, const std::string& home) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     try {
         const terminal::Areas areas = terminal::ReadAreas(store, deadline, true);
-        const terminal::Area& from =
-            areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
+        const terminal::Area& from = areas.areas[terminal::FindPlace(areas, home, false, "--from", deadline).index];
         const CityPrices prices =
             store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
         benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
@@ -49,7 +48,7 @@ bool RankOnly(const Dataset& data, const QString& home) {
 
 // The whole answer to --from <first place> --salary 100000; true when it
 // answered within the answer time.
-bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
+bool Answer(const Dataset& data, const std::string& home, terminal::Format format) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     terminal::Request request;
     request.from = home;
@@ -57,6 +56,8 @@ bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
     request.format = format;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::fopen("/dev/null", "w"), &std::fclose);
     if (!sink) throw std::runtime_error("cannot open /dev/null");
+    // As the program buffers its standard output.
+    std::setvbuf(sink.get(), nullptr, _IOFBF, 1 << 16);
     terminal::Output out(sink.get());
     terminal::Output err;
     if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
@@ -74,7 +75,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
     try {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const terminal::Areas areas = terminal::ReadAreas(store, Deadline{}, false);
-        const QString home = QString::fromStdString(areas.Place(areas.areas.front()));
+        const std::string home = areas.Place(areas.areas.front());
         const std::array<std::function<bool()>, 4> runs{[&] {
                                                             ReadEveryRow(*data);
                                                             return true;

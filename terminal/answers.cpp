@@ -178,14 +178,14 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     // Only a ranking of every area needs every area's figures; a comparison
     // reads what the window reads.
     const Areas names = ReadAreas(store, deadline, !request.to);
-    const Area& home = names.areas[FindPlace(names, request.from, false, QStringLiteral("--from"), deadline).index];
+    const Area& home = names.areas[FindPlace(names, request.from, false, "--from", deadline).index];
     const std::string from = " for " + SalaryText(request.salary, settings.decimalSeparator) + " in " +
                              names.Place(home) + ", cheapest first:";
     std::vector<Area> inState;
     const std::vector<Area>* ranked = &names.areas;
     std::string heading = "Comparable salaries" + from;
     if (request.to) {
-        const Named to = FindPlace(names, *request.to, true, QStringLiteral("--to"), deadline);
+        const Named to = FindPlace(names, *request.to, true, "--to", deadline);
         if (!to.isState) {
             const Area& target = names.areas[to.index];
             WriteComparison(out, settings, request.format, names, target,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -40,9 +39,9 @@ struct Areas {
     std::size_t PlaceColumns(const Area& area) const;
 };
 
-// ShownName() in UTF-8. A name that PlainAscii() accepts (ASCII letters,
-// digits, punctuation and blanks, short enough) is shown as it is stored, so
-// it needs no detour through QString.
+// ShownName(). A name that PlainAscii() accepts (ASCII letters, digits,
+// punctuation and blanks, short enough) is shown as it is stored, with no copy
+// through MessageQuote().
 std::string Shown(std::string_view stored);
 bool PlainAscii(std::string_view name);
 
@@ -62,11 +61,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Finds what `typed` names, letter case ignored: the one place (or state) it
-// equals, else the one it begins. Otherwise throws PlaceError naming up to ten
+// Finds what `typed` (UTF-8) names, letter case ignored (Unicode case
+// folding): the one place (or state) it equals, else the one it begins. Otherwise throws PlaceError naming up to ten
 // candidates: those it begins, or else those that contain it. `option` names
 // the option in the message.
-Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const QString& option,
+Named FindPlace(const Areas& areas, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 
 // The error a deadline passed during the terminal's own work gives, as the

@@ -1,14 +1,14 @@
 #include "terminal/output.h"
 
-#include <QChar>
-#include <QList>
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <new>
 
 namespace brevanta::terminal {
 namespace {
-
-constexpr std::size_t kBlock = 64 * 1024;
 
 void WriteCsvField(Output& out, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
@@ -51,26 +51,17 @@ void WriteJsonValue(Output& out, const Cell& cell) {
     out << quoted << "\"";
 }
 
-bool Wide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
 }  // namespace
 
-Output::~Output() { Finish(); }
-
-Output& Output::operator<<(std::string_view text) {
-    held_.append(text);
-    if (file_ != nullptr && held_.size() >= kBlock) Finish();
-    return *this;
+Output::Output() : file_(open_memstream(&memory_, &size_)), owned_(true) {
+    if (file_ == nullptr) throw std::bad_alloc();
 }
 
-Output& Output::operator<<(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return *this << std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+Output::~Output() {
+    if (owned_) {
+        std::fclose(file_);
+        std::free(memory_);
+    }
 }
 
 Output& Output::operator<<(std::int64_t number) {
@@ -79,12 +70,12 @@ Output& Output::operator<<(std::int64_t number) {
     return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
-bool Output::Finish() {
-    if (file_ == nullptr) return true;
-    if (!held_.empty() && std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) failed_ = true;
-    held_.clear();
-    if (std::fflush(file_) != 0) failed_ = true;
-    return !failed_;
+bool Output::Finish() { return std::fflush(file_) == 0 && std::ferror(file_) == 0; }
+
+std::string Output::Held() {
+    if (!owned_) return {};
+    std::fflush(file_);
+    return std::string(memory_, size_);
 }
 
 RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_view> fields)
@@ -124,14 +115,25 @@ std::size_t Columns(std::string_view text) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return text.size();
     std::size_t columns = 0;
-    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
-        switch (QChar::category(c)) {
-            case QChar::Mark_NonSpacing:
-            case QChar::Mark_Enclosing:
-            case QChar::Other_Format:
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    for (utf8proc_ssize_t pos = 0; pos < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
+        // A byte that starts no character is shown as one replacement character.
+        if (length <= 0) {
+            ++pos;
+            ++columns;
+            continue;
+        }
+        pos += length;
+        switch (utf8proc_category(c)) {
+            case UTF8PROC_CATEGORY_MN:
+            case UTF8PROC_CATEGORY_ME:
+            case UTF8PROC_CATEGORY_CF:
                 break;
             default:
-                columns += Wide(c) ? 2 : 1;
+                columns += static_cast<std::size_t>(utf8proc_charwidth(c));
         }
     }
     return columns;
