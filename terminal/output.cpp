@@ -20,12 +20,14 @@ void WriteCsvField(Output& out, const Cell& cell) {
         out << text;
         return;
     }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+    out << "\"";
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t quote = std::min(text.find('"', start), text.size());
+        out << std::string_view(text).substr(start, quote - start);
+        if (quote < text.size()) out << "\"\"";
+        start = quote + 1;
     }
-    out << quoted << "\"";
+    out << "\"";
 }
 
 void WriteJsonValue(Output& out, const Cell& cell) {

@@ -21,8 +21,9 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
+    // The program has one thread: the stream's lock would only cost time.
     Output& operator<<(std::string_view text) {
-        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file_);
+        if (!text.empty()) fwrite_unlocked(text.data(), 1, text.size(), file_);
         return *this;
     }
     Output& operator<<(const char* text) { return *this << std::string_view(text); }

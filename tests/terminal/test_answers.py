@@ -39,6 +39,12 @@ SAMPLE = [
 ]
 
 
+def has_locale(name):
+    """Whether the C library knows the locale; otherwise it would quietly run in "C"."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return name.lower().replace("utf-8", "utf8") in (n.lower() for n in listed)
+
+
 def environment(**extra):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     env["LC_ALL"] = "C.UTF-8"
@@ -147,15 +153,32 @@ class Comparison(WithFile):
                          "  Transportation: 8% more\n"
                          "  Health Care:    4% less\n")
 
-    def test_machine_formats_write_plain_numbers_in_any_locale(self):
+    def test_machine_formats_write_plain_numbers(self):
         arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
-        for locale in ("C.UTF-8", "de_DE.UTF-8"):
-            with self.subTest(locale):
-                for form in ("csv", "json"):
-                    _, out, _ = self.folder.run(*arguments, "--format", form, LC_ALL=locale)
-                    self.assertIn("3000000000", out)
+        for form in ("csv", "json"):
+            _, out, _ = self.folder.run(*arguments, "--format", form)
+            self.assertIn("3000000000", out)
+
+    def test_machine_formats_write_plain_numbers_in_a_comma_locale(self):
+        if not has_locale("de_DE.UTF-8"):
+            self.skipTest("the locale de_DE.UTF-8 is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)")
+        arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
+        for form in ("csv", "json"):
+            _, out, _ = self.folder.run(*arguments, "--format", form, LC_ALL="de_DE.UTF-8")
+            self.assertIn("3000000000", out)
         _, text, _ = self.folder.run(*arguments, LC_ALL="de_DE.UTF-8")
         self.assertIn("3000000000 $", text)
+
+    def test_closed_standard_descriptors(self):
+        # The price file must not become standard input or error, and the
+        # answer still reaches standard output whole.
+        expected = self.answer("--list")
+        with tempfile.TemporaryFile() as out:
+            env = environment(XDG_DATA_HOME=str(self.folder.path), XDG_DATA_DIRS=str(self.folder.path))
+            status = subprocess.run(["sh", "-c", 'exec "$0" --list <&- 2>&-', PROGRAM], cwd=self.folder.path,
+                                    env=env, stdout=out, timeout=30).returncode
+            out.seek(0)
+            self.assertEqual((status, out.read().decode("utf-8")), (0, expected))
 
     def test_list_prints_places_that_from_and_to_take(self):
         text = self.answer("--list")
