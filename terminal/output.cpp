@@ -10,47 +10,51 @@
 namespace brevanta::terminal {
 namespace {
 
-void WriteCsvField(Output& out, const Cell& cell) {
+void AppendNumber(std::string& to, std::int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    to.append(digits, end);
+}
+
+void AppendCsvField(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
-        out << *number;
+        AppendNumber(to, *number);
         return;
     }
     const std::string& text = std::get<std::string>(cell);
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out << text;
+        to += text;
         return;
     }
-    out << "\"";
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t quote = std::min(text.find('"', start), text.size());
-        out << std::string_view(text).substr(start, quote - start);
-        if (quote < text.size()) out << "\"\"";
-        start = quote + 1;
+    to += '"';
+    for (const char c : text) {
+        if (c == '"') to += '"';
+        to += c;
     }
-    out << "\"";
+    to += '"';
 }
 
-void WriteJsonValue(Output& out, const Cell& cell) {
+void AppendJsonValue(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
-        out << *number;
+        AppendNumber(to, *number);
         return;
     }
-    std::string quoted = "\"";
+    to += '"';
     for (const char c : std::get<std::string>(cell)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+            to += '\\';
+            to += c;
         } else if (byte < 0x20 || byte == 0x7F) {
             constexpr char kHex[] = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 15];
+            to += "\\u00";
+            to += kHex[byte >> 4];
+            to += kHex[byte & 15];
         } else {
-            quoted += c;
+            to += c;
         }
     }
-    out << quoted << "\"";
+    to += '"';
 }
 
 }  // namespace
@@ -91,22 +95,27 @@ RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_v
     }
 }
 
+// A row is put together first and written at once: a write per field costs more than the row.
 void RecordWriter::Row(const std::vector<Cell>& cells) {
+    line_.clear();
     if (format_ == Format::Csv) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) out_ << ",";
-            WriteCsvField(out_, cells[i]);
+            if (i > 0) line_ += ',';
+            AppendCsvField(line_, cells[i]);
         }
-        out_ << "\r\n";
-        return;
+        line_ += "\r\n";
+    } else {
+        line_ += first_ ? "\n  {" : ",\n  {";
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line_ += i > 0 ? ", \"" : "\"";
+            line_ += fields_[i];
+            line_ += "\": ";
+            AppendJsonValue(line_, cells[i]);
+        }
+        line_ += '}';
+        first_ = false;
     }
-    out_ << (first_ ? "\n  {" : ",\n  {");
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        out_ << (i > 0 ? ", \"" : "\"") << fields_[i] << "\": ";
-        WriteJsonValue(out_, cells[i]);
-    }
-    out_ << "}";
-    first_ = false;
+    out_ << line_;
 }
 
 void RecordWriter::End() {

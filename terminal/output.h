@@ -57,6 +57,7 @@ private:
     Output& out_;
     Format format_;
     std::vector<std::string_view> fields_;
+    std::string line_;
     bool first_ = true;
 };
 
