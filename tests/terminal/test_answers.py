@@ -159,16 +159,6 @@ class Comparison(WithFile):
             _, out, _ = self.folder.run(*arguments, "--format", form)
             self.assertIn("3000000000", out)
 
-    def test_machine_formats_write_plain_numbers_in_a_comma_locale(self):
-        if not has_locale("de_DE.UTF-8"):
-            self.skipTest("the locale de_DE.UTF-8 is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)")
-        arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
-        for form in ("csv", "json"):
-            _, out, _ = self.folder.run(*arguments, "--format", form, LC_ALL="de_DE.UTF-8")
-            self.assertIn("3000000000", out)
-        _, text, _ = self.folder.run(*arguments, LC_ALL="de_DE.UTF-8")
-        self.assertIn("3000000000 $", text)
-
     def test_closed_standard_descriptors(self):
         # The price file must not become standard input or error, and the
         # answer still reaches standard output whole.
@@ -191,6 +181,36 @@ class Comparison(WithFile):
             if ", " in line:
                 with self.subTest(line):
                     self.assertEqual(self.records("--from", line, "--to", line, "--salary", "7")[0]["place"], line)
+
+
+class CommaLocale(WithFile):
+    """Its own CTest case, so that a machine where de_DE.UTF-8 can be neither
+    found nor made (localedef) shows it SKIPPED instead of running in "C"."""
+
+    # A Coef stored as text reads with the locale's separator: proof that the locale is in force.
+    ROWS = SAMPLE + [(9, "Texas", "Waco", "1,5", 0, 0, 0, 0, 0)]
+
+    def setUp(self):
+        super().setUp()
+        self.extra = {"LC_ALL": "de_DE.UTF-8"}
+        if has_locale("de_DE.UTF-8"):
+            return
+        made = tempfile.TemporaryDirectory()
+        self.addCleanup(made.cleanup)
+        result = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", f"{made.name}/de_DE.UTF-8"],
+                                capture_output=True, text=True)
+        if not (Path(made.name) / "de_DE.UTF-8").is_dir():
+            self.skipTest(f"the locale de_DE.UTF-8 is neither installed nor made by localedef: {result.stderr}")
+        self.extra["LOCPATH"] = made.name
+
+    def test_the_locales_comma_reads_figures_and_machine_formats_stay_plain(self):
+        rows = {r["city"]: r for r in json.loads(self.answer("--from", "Anniston", "--salary", "100000",
+                                                             "--format", "json", **self.extra))}
+        self.assertEqual(rows["Waco"]["comparable_salary"], 150000)
+        arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
+        for form in ("csv", "json"):
+            self.assertIn("3000000000", self.answer(*arguments, "--format", form, **self.extra))
+        self.assertIn("3000000000 $", self.answer(*arguments, **self.extra))
 
 
 class PlaceMatching(WithFile):
