@@ -49,7 +49,8 @@ for program in "$root/usr/bin/brevanta" "$window"; do
   grep -q 'GNU_RELRO' <<<"$elf" || fail "$program has no RELRO segment"
   grep -q '__stack_chk_fail' <<<"$elf" || fail "$program has no stack protector"
 done
-! readelf -dW "$root/usr/bin/brevanta" | grep -q 'NEEDED.*libQt' || fail "brevanta links a Qt library"
+needed=$(readelf -dW "$root/usr/bin/brevanta")
+! grep -q 'NEEDED.*libQt' <<<"$needed" || fail "brevanta links a Qt library"
 echo "PIE, BIND_NOW, RELRO, stack protector, both programs; no Qt in brevanta"
 
 echo "== unpacked under $root, started from a folder without \"Prices\""
