@@ -3,16 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
-
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLocale>
-#include <QStringList>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/prices_path.h"
+#include "app/process_start.h"
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
@@ -21,167 +22,172 @@
 namespace brevanta {
 namespace {
 
-// How Qt reads one of its options: one dash or two, then nothing more, or the
-// value as the next argument, or that or "=value" right after the name.
-enum class QtForm { Flag, Next, NextOrAssigned };
-struct QtOption {
-    const char* name;
-    QtForm form;
+enum Option { Help, Version, List, From, To, Salary, Format, OptionCount };
+
+struct OptionName {
+    std::string_view name;
+    Option option;
 };
-// Qt's own options, exactly as Qt 6.4 on Linux takes them out of argv, by where it does.
-constexpr QtOption kQtOptions[] = {
-    // QCoreApplicationPrivate::processCommandLineArguments
-    {"qmljsdebugger", QtForm::NextOrAssigned},
-    // QGuiApplicationPrivate::createPlatformIntegration; geometry, title and icon on xcb only
-    {"platform", QtForm::Next},
-    {"platformpluginpath", QtForm::Next},
-    {"platformtheme", QtForm::Next},
-    {"qwindowgeometry", QtForm::Next},
-    {"qwindowtitle", QtForm::Next},
-    {"qwindowicon", QtForm::Next},
-    {"geometry", QtForm::Next},
-    {"title", QtForm::Next},
-    {"icon", QtForm::Next},
-    // QGuiApplicationPrivate::init
-    {"plugin", QtForm::Next},
-    {"reverse", QtForm::Flag},
-    {"testability", QtForm::Flag},
-    {"style", QtForm::NextOrAssigned},
-    {"session", QtForm::Next},
-    // QApplicationPrivate::process_cmdline (qdevel and qdebug: read and ignored)
-    {"stylesheet", QtForm::NextOrAssigned},
-    {"widgetcount", QtForm::Flag},
-    {"qdevel", QtForm::Flag},
-    {"qdebug", QtForm::Flag},
-    // QXcbIntegration::QXcbIntegration, the xcb platform only
-    {"display", QtForm::Next},
-    {"name", QtForm::Next},
-    {"visual", QtForm::Next},
-    {"nograb", QtForm::Flag},
-    {"dograb", QtForm::Flag},
+constexpr std::array<OptionName, 10> kNames{{{"h", Help},
+                                             {"help", Help},
+                                             {"?", Help},
+                                             {"v", Version},
+                                             {"version", Version},
+                                             {"list", List},
+                                             {"from", From},
+                                             {"to", To},
+                                             {"salary", Salary},
+                                             {"format", Format}}};
+constexpr std::array<std::string_view, OptionCount> kLongNames{"help", "version", "list",  "from",
+                                                               "to",   "salary",  "format"};
+
+bool TakesValue(Option option) { return option == From || option == To || option == Salary || option == Format; }
+
+std::optional<Option> Find(std::string_view name) {
+    for (const OptionName& known : kNames)
+        if (known.name == name) return known.option;
+    return std::nullopt;
+}
+
+// An option word: its dashes, its name and, after "=", its value.
+struct Word {
+    std::string_view dashes, name;
+    std::optional<std::string_view> value;
 };
-
-const QtOption* FindQtOption(QStringView name) {
-    for (const QtOption& option : kQtOptions)
-        if (name == QLatin1StringView(option.name)) return &option;
-    return nullptr;
-}
-
-void AddQtOptions(QCommandLineParser& parser) {
-    for (const QtOption& qt : kQtOptions) {
-        QCommandLineOption option(QString::fromLatin1(qt.name));
-        if (qt.form != QtForm::Flag) option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
+std::optional<Word> OptionWord(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-' || argument == "--") return std::nullopt;
+    Word word;
+    word.dashes = argument.substr(0, argument.starts_with("--") ? 2 : 1);
+    word.name = argument.substr(word.dashes.size());
+    if (const std::size_t assign = word.name.find('='); assign != std::string_view::npos) {
+        word.value = word.name.substr(assign + 1);
+        word.name = word.name.substr(0, assign);
     }
+    return word;
 }
 
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+const char kHelp[] =
+    "Compares the cost of living in two US cities, in a window, or in the terminal\n"
+    "with --from and --salary: one comparison, or every area ranked.\n"
+    "It reads its prices from the file \"Prices\" in the working folder, or else from\n"
+    "brevanta/Prices in the XDG data folders (XDG_DATA_HOME, XDG_DATA_DIRS).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help, -?      Displays this help and exits.\n"
+    "  -v, --version       Displays the version and exits.\n"
+    "  --list              Prints every state and its places, one a line, in the\n"
+    "                      form that --from and --to take, and exits.\n"
+    "  --from <place>      Where you live: \"City, State\" as --list prints it, or its\n"
+    "                      start; letter case is ignored.\n"
+    "  --to <place>        Where you want to live; a state ranks its areas only.\n"
+    "                      Without --to, every area is ranked, the cheapest first.\n"
+    "  --salary <dollars>  Your annual salary in whole dollars.\n"
+    "  --format <format>   text (the default), csv or json.\n"
+    "\n"
+    "Examples:\n"
+    "  brevanta --from \"Anniston-Oxford, Alabama\" --to \"Auburn-Opelika, Alabama\" --salary 100000\n"
+    "  brevanta --from anniston --salary 100000 --format csv\n"
+    "  brevanta --list\n"
+    "\n"
+    "Without any of these options it opens the window, and Qt reads its own\n"
+    "options (-platform, -style, ...) there; see brevanta(1).\n";
+
+// Writes a text whole, or says on standard error that it could not.
+int Print(const char* program, const std::string& text, const char* what) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return terminal::kAnswered;
+    std::fprintf(stderr, "%s: the %s could not be written in full: %s.\n", program, what, std::strerror(errno));
+    return terminal::kFileFailed;
 }
 
-// The options that ask for an answer in the terminal instead of the window.
-struct TerminalOptions {
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("Prints every state and its places, one a line, in the form "
-                                           "that --from and --to take, and exits.")};
-    QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("Where you live: \"City, State\" as --list prints it, or its "
-                                           "start; letter case is ignored."),
-                            QStringLiteral("place")};
-    QCommandLineOption to{QStringLiteral("to"),
-                          QStringLiteral("Where you want to live; a state ranks its areas only. "
-                                         "Without --to, every area is ranked, the cheapest first."),
-                          QStringLiteral("place")};
-    QCommandLineOption salary{QStringLiteral("salary"), QStringLiteral("Your annual salary in whole dollars."),
-                              QStringLiteral("dollars")};
-    QCommandLineOption format{QStringLiteral("format"), QStringLiteral("text (the default), csv or json."),
-                              QStringLiteral("format")};
-
-    std::vector<const QCommandLineOption*> All() const { return {&list, &from, &to, &salary, &format}; }
-    bool TakesValue(QStringView name) const {
-        const auto all = All();
-        return std::any_of(all.begin(), all.end(), [name](const QCommandLineOption* option) {
-            return !option->valueName().isEmpty() && option->names().contains(name);
-        });
-    }
+// What the command line asks, or the error that makes it a bad one.
+struct Parsed {
+    std::array<bool, OptionCount> set{};
+    std::array<std::string, OptionCount> value;
+    std::string error;
 };
 
-// The parser would take "--platform=xcb" as Qt's option, which Qt then leaves
-// unread: the error for an unknown option instead, naming the word as given.
-QString RefuseFormsQtSkips(const QStringList& arguments, const TerminalOptions& ours) {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QStringLiteral("--")) break;
-        if (argument.size() < 2 || !argument.startsWith(u'-')) continue;
-        const QStringView word = QStringView(argument).mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-        const qsizetype assign = word.indexOf(u'=');
-        const QStringView name = assign < 0 ? word : word.left(assign);
-        const QtOption* qt = FindQtOption(name);
-        if (qt && assign >= 0 && qt->form != QtForm::NextOrAssigned)
-            return QStringLiteral("Unknown option '%1'.").arg(word);
-        // An option's value is the next argument, whatever it looks like.
-        const bool value = qt ? qt->form != QtForm::Flag : ours.TakesValue(name);
-        if (value && assign < 0) ++i;
+Parsed Parse(int argc, char** argv) {
+    Parsed parsed;
+    auto fail = [&](std::string error) {
+        if (parsed.error.empty()) parsed.error = std::move(error);
+    };
+    bool options = true;
+    for (int i = 1; i < argc && parsed.error.empty(); ++i) {
+        const std::string_view argument = argv[i];
+        if (options && argument == "--") {
+            options = false;
+            continue;
+        }
+        const std::optional<Word> word = options ? OptionWord(argument) : std::nullopt;
+        if (!word) {
+            fail("Unexpected argument '" + std::string(argument) + "': the program takes no file.");
+            break;
+        }
+        const std::optional<Option> option = Find(word->name);
+        const std::string given = std::string(word->dashes) + std::string(word->name);
+        if (!option) {
+            fail("Unknown option '" + std::string(word->name) + "'.");
+        } else if (!TakesValue(*option)) {
+            if (word->value) fail("Unexpected value after '" + given + "'.");
+            parsed.set[*option] = true;
+        } else if (parsed.set[*option]) {
+            fail("Option '--" + std::string(kLongNames[*option]) + "' is given more than once.");
+        } else if (!word->value && i + 1 >= argc) {
+            fail("Missing value after '" + given + "'.");
+        } else {
+            // A value is the next argument, whatever it looks like.
+            parsed.value[*option] = word->value ? std::string(*word->value) : std::string(argv[++i]);
+            parsed.set[*option] = true;
+        }
     }
-    return {};
+    return parsed;
 }
 
-// The request the terminal options make, or the error that makes them a bad
-// command line; nothing where none is given.
-std::optional<terminal::Request> ReadRequest(const QCommandLineParser& parser, const TerminalOptions& options,
-                                             QString& error) {
-    bool any = false;
-    for (const QCommandLineOption* option : options.All()) {
-        any = any || parser.isSet(*option);
-        if (option->valueName().isEmpty() || parser.values(*option).size() < 2) continue;
-        error = QStringLiteral("Option '--%1' is given more than once.").arg(option->names().constFirst());
-        return std::nullopt;
-    }
-    if (!any) return std::nullopt;
+// The request the options make, or the error that makes them a bad command line.
+terminal::Request ReadRequest(const Parsed& parsed, std::string& error) {
     terminal::Request request;
-    request.list = parser.isSet(options.list);
-    const bool from = parser.isSet(options.from), salary = parser.isSet(options.salary);
-    if (request.list && (from || salary || parser.isSet(options.to)))
-        error = QStringLiteral("--list takes no --from, --to or --salary.");
+    request.list = parsed.set[List];
+    const bool from = parsed.set[From], salary = parsed.set[Salary];
+    if (request.list && (from || salary || parsed.set[To]))
+        error = "--list takes no --from, --to or --salary.";
     else if (!request.list && !(from && salary))
-        error = QStringLiteral("--from and --salary go together; --to and --format need them, or --list.");
-    if (!error.isEmpty()) return std::nullopt;
+        error = "--from and --salary go together; --to and --format need them, or --list.";
+    if (!error.empty()) return request;
 
-    const QString format = parser.value(options.format);
-    if (format == QStringLiteral("csv"))
+    const std::string& format = parsed.value[Format];
+    if (format == "csv")
         request.format = terminal::Format::Csv;
-    else if (format == QStringLiteral("json"))
+    else if (format == "json")
         request.format = terminal::Format::Json;
-    else if (!format.isEmpty() && format != QStringLiteral("text"))
-        error = QStringLiteral("--format takes text, csv or json, not '%1'.").arg(format);
-    if (request.list || !error.isEmpty()) return request;
+    else if (!format.empty() && format != "text")
+        error = "--format takes text, csv or json, not '" + format + "'.";
+    if (request.list || !error.empty()) return request;
 
-    request.from = parser.value(options.from);
-    if (parser.isSet(options.to)) request.to = parser.value(options.to);
+    request.from = parsed.value[From];
+    if (parsed.set[To]) request.to = parsed.value[To];
     // The window's salary box takes digits only, and reads them as the window does.
-    const QString dollars = parser.value(options.salary);
-    const bool digits = std::all_of(dollars.begin(), dollars.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const std::string& dollars = parsed.value[Salary];
     try {
-        if (!digits)
-            throw Error("--salary takes whole dollars, in digits only: '" + MessageQuote(dollars.toStdString()) + "'");
-        request.salary = StrToInt(dollars.toStdString());
+        if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw Error("--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'");
+        request.salary = StrToInt(dollars);
     } catch (const Error& e) {
         error = ErrorBoxText(e);
     }
     return request;
 }
 
-// The terminal's answer, before any application object but a core one: no
-// display is needed.
-int AnswerInTerminal(int argc, char** argv, const terminal::Request& request) {
-    int coreArgc = argc;
-    const QCoreApplication core(coreArgc, argv);
+int AnswerInTerminal(const terminal::Request& request) {
+    // The whole answer in few writes; Output::Finish checks that all of it got out.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     terminal::Settings settings;
-    settings.decimalSeparator = QLocale::system().decimalPoint().toStdString();
-    const QByteArray term = qgetenv("TERM");
-    settings.bold = isatty(STDOUT_FILENO) == 1 && qEnvironmentVariableIsEmpty("NO_COLOR") && term != "dumb";
+    settings.decimalSeparator = std::string(LocaleDecimalSeparator().Text());
+    const char* term = std::getenv("TERM");
+    const char* noColor = std::getenv("NO_COLOR");
+    settings.bold = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
+                    !(term != nullptr && std::string_view(term) == "dumb");
     PriceStore store(DecimalSeparator(settings.decimalSeparator), PricesPath());
     terminal::Output out(stdout);
     terminal::Output err(stderr);
@@ -190,63 +196,30 @@ int AnswerInTerminal(int argc, char** argv, const terminal::Request& request) {
 
 }  // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const QString program = argc > 0 ? QFileInfo(arguments.constFirst()).fileName() : QStringLiteral("brevanta");
+bool IsTerminalCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        const std::optional<Word> word = OptionWord(argument);
+        if (word && Find(word->name)) return true;
+    }
+    return false;
+}
 
-    QCommandLineParser parser;
-    // Qt's options are single-dash words (-platform, -style); ours read either way.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Compares the cost of living in two US cities, in a window, or in the terminal\n"
-                       "with --from and --salary: one comparison, or every area ranked.\n"
-                       "It reads its prices from the file \"Prices\" in the working folder, or else from\n"
-                       "brevanta/Prices in the XDG data folders (XDG_DATA_HOME, XDG_DATA_DIRS)."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
-                                  QStringLiteral("Displays this help and exits."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Displays the version and exits."));
-    parser.addOption(help);
-    parser.addOption(version);
-    const TerminalOptions terminalOptions;
-    for (const QCommandLineOption* option : terminalOptions.All())
-        parser.addOption(*option);
-    AddQtOptions(parser);
-
-    QString error = RefuseFormsQtSkips(arguments, terminalOptions);
-    if (error.isEmpty() && !parser.parse(arguments)) error = parser.errorText();
-    std::optional<terminal::Request> request;
-    if (error.isEmpty() && !parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1': the program takes no file.")
-                    .arg(parser.positionalArguments().constFirst());
-    else if (error.isEmpty() && !parser.isSet(help) && !parser.isSet(version))
-        request = ReadRequest(parser, terminalOptions, error);
-    if (!error.isEmpty()) {
-        Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error));
-        return 1;
+int AnswerCommandLine(int argc, char** argv) {
+    const char* program = argc > 0 ? argv[0] : "brevanta";
+    const char* slash = std::strrchr(program, '/');
+    const char* name = slash != nullptr ? slash + 1 : program;
+    Parsed parsed = Parse(argc, argv);
+    terminal::Request request;
+    if (parsed.error.empty() && !parsed.set[Help] && !parsed.set[Version]) request = ReadRequest(parsed, parsed.error);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, parsed.error.c_str(), name);
+        return terminal::kBadCommandLine;
     }
-    if (parser.isSet(help)) {
-        // The usage line names the program as the application object has it.
-        int coreArgc = argc;
-        const QCoreApplication core(coreArgc, argv);
-        Print(stdout, parser.helpText() +
-                          QStringLiteral("\nExamples:\n"
-                                         "  brevanta --from \"Anniston-Oxford, Alabama\" --to \"Auburn-Opelika, "
-                                         "Alabama\" --salary 100000\n"
-                                         "  brevanta --from anniston --salary 100000 --format csv\n"
-                                         "  brevanta --list\n"
-                                         "\nQt's own options (-platform, -style, -reverse, ...) are accepted too;\n"
-                                         "see brevanta(1).\n"));
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        Print(stdout, QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n');
-        return 0;
-    }
-    if (request) return AnswerInTerminal(argc, argv, *request);
-    return std::nullopt;
+    if (parsed.set[Help]) return Print(name, "Usage: " + std::string(program) + " [options]\n" + kHelp, "help");
+    if (parsed.set[Version]) return Print(name, "Brevanta " BREVANTA_VERSION "\n", "version");
+    return AnswerInTerminal(request);
 }
 
 }  // namespace brevanta

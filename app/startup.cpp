@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QShortcut>
 
 #include "app/look/icon_engine.h"
 #include "app/look/theme.h"
+#include "app/process_start.h"
 #include "main_window/tform1.h"
 
 namespace brevanta {
@@ -30,8 +30,7 @@ std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std:
     NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 
-    auto window = std::make_unique<TForm1>(reporter, DecimalSeparator(QLocale::system().decimalPoint().toStdString()),
-                                           std::move(pricesPath));
+    auto window = std::make_unique<TForm1>(reporter, LocaleDecimalSeparator(), std::move(pricesPath));
     // Platforms whose key scheme has no quit key (Windows, offscreen) get Ctrl+Q too.
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
     if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);

@@ -10,8 +10,7 @@ namespace brevanta {
 class ErrorReporter;
 class TForm1;
 
-// The application's name, version and desktop file name, process-wide; they
-// may be set before the application object exists, as the command line needs.
+// The application's name, version and desktop file name, process-wide.
 void NameApplication();
 
 // The program's start-up after the application object exists: SQLite's

@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 class PrintingReporter final : public ErrorReporter {
 public:
     void Report(const std::exception& error) override {
-        std::cerr << "error box: " << ErrorBoxText(error).toStdString() << '\n';
+        std::cerr << "error box: " << ErrorBoxText(error) << '\n';
         ++errors;
     }
     int errors = 0;

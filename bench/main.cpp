@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     RegisterWindowBenchmarks(datasets, smoke);
     RegisterStartUpBenchmarks(datasets, smoke);
     RegisterTerminalBenchmarks(datasets, smoke);
+    RegisterFrontBenchmarks(datasets, smoke);
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

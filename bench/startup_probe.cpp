@@ -28,7 +28,7 @@ using namespace brevanta;
 class FailingReporter final : public ErrorReporter {
 public:
     void Report(const std::exception& error) override {
-        std::fprintf(stderr, "error box: %s\n", ErrorBoxText(error).toStdString().c_str());
+        std::fprintf(stderr, "error box: %s\n", ErrorBoxText(error).c_str());
         std::_Exit(1);
     }
 };

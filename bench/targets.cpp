@@ -138,6 +138,26 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         row("ranking every area, whole answer as text, vs start-up", "shipped, offscreen",
             Format("%.3f ms", *shippedText), Format("%.1f ms", *startUpWall),
             Format("%.3f x", *shippedText / *startUpWall), "<= 0.15 x", *shippedText / *startUpWall <= 0.15);
+    // The terminal's whole process against the sqlite3 shell's computing the same table.
+    const auto shell = Counter(results, "terminal/Process/shipped", "cpu_vs_other");
+    const auto processMs = Counter(results, "terminal/Process/shipped", "cpu_ms");
+    const auto shellMs = Counter(results, "terminal/Process/shipped", "other_cpu_ms");
+    if (shell && processMs && shellMs)
+        row("ranking every area as csv, whole process, cpu time, vs the sqlite3 shell", "shipped",
+            Format("%.2f ms", *processMs), Format("%.2f ms", *shellMs), Format("%.2f x", *shell), "<= 1.00 x",
+            *shell <= 1.00);
+    else
+        row("ranking every area as csv, whole process, cpu time, vs the sqlite3 shell", "shipped", "not measured", "",
+            "", "", std::nullopt);
+    // What starting the window through brevanta adds: its own start and the exec.
+    const auto execCpu = Counter(results, "front/Exec/shipped", "cpu_diff_ms");
+    const auto execWall = Counter(results, "front/Exec/shipped", "wall_diff_ms");
+    if (execCpu && execWall) {
+        row("the window started through brevanta, extra cpu time", "shipped, offscreen", Format("%.2f ms", *execCpu),
+            "", "", "", std::nullopt);
+        row("the window started through brevanta, extra wall time", "shipped, offscreen", Format("%.2f ms", *execWall),
+            "", "", "", std::nullopt);
+    }
     if (largestMeasured) {
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");

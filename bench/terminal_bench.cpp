@@ -31,13 +31,13 @@ void ReadEveryRow(const Dataset& data) {
 constexpr std::string_view kInterrupted = "interrupted";
 
 // True when the ranking answered within the answer time.
-bool RankOnly(const Dataset& data, const QString& home) {
+bool RankOnly(const Dataset& data, const std::string& home) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     try {
         const Places places = ReadPlaces(store, deadline, true);
         const terminal::PlaceNames names(places);
-        const std::size_t from = terminal::FindPlace(names, home, false, QStringLiteral("--from"), deadline).index;
+        const std::size_t from = terminal::FindPlace(names, home, false, "--from", deadline).index;
         benchmark::DoNotOptimize(
             brevanta::Rank(store, places, places.Key(from), 100000, std::nullopt, deadline).Order().data());
     } catch (const Error& error) {
@@ -49,7 +49,7 @@ bool RankOnly(const Dataset& data, const QString& home) {
 
 // The whole answer to --from <first place> --salary 100000; true when it
 // answered within the answer time.
-bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
+bool Answer(const Dataset& data, const std::string& home, terminal::Format format) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     terminal::Request request;
     request.from = home;
@@ -57,6 +57,8 @@ bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
     request.format = format;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::fopen("/dev/null", "w"), &std::fclose);
     if (!sink) throw std::runtime_error("cannot open /dev/null");
+    // As the program buffers its standard output.
+    std::setvbuf(sink.get(), nullptr, _IOFBF, 1 << 16);
     terminal::Output out(sink.get());
     terminal::Output err;
     if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
@@ -74,7 +76,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
     try {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const Places places = ReadPlaces(store, Deadline{}, false);
-        const QString home = QString::fromStdString(terminal::PlaceNames(places).Place(0));
+        const std::string home = terminal::PlaceNames(places).Place(0);
         const std::array<std::function<bool()>, 4> runs{[&] {
                                                             ReadEveryRow(*data);
                                                             return true;

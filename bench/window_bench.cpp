@@ -23,7 +23,7 @@ namespace {
 
 class CountingReporter final : public ErrorReporter {
 public:
-    void Report(const std::exception& error) override { last = ErrorBoxText(error).toStdString(); }
+    void Report(const std::exception& error) override { last = ErrorBoxText(error); }
     std::string last;
 };
 

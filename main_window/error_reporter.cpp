@@ -34,7 +34,7 @@ void MessageBoxReporter::Report(const std::exception& error) {
     // The message quotes the price file and SQLite's words about it: as rich
     // text it could load a resource, follow a link or lay out endless tables.
     box.setTextFormat(Qt::PlainText);
-    box.setText(WithBreakOpportunities(ErrorBoxText(error)));
+    box.setText(WithBreakOpportunities(QString::fromStdString(ErrorBoxText(error))));
     box.exec();
 }
 

@@ -181,7 +181,7 @@ void TForm1::LoadStates(const Deadline& action) {
         QStringList shown;
         shown.reserve(static_cast<qsizetype>(states.size()));
         for (const std::string& state : states)
-            shown.append(ShownName(state));
+            shown.append(QString::fromStdString(ShownName(state)));
         CState1->addItems(shown);
         // Only names that the list cannot show exactly carry their stored bytes beside.
         for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -227,7 +227,7 @@ void TForm1::StateChange(QComboBox* picker, QListWidget* cities, ListedSide& lis
         QStringList names;
         names.reserve(static_cast<qsizetype>(entries.size()));
         for (const CityEntry& entry : entries)
-            names.append(ShownName(entry.City));
+            names.append(QString::fromStdString(ShownName(entry.City)));
         const int first = cities->count();
         cities->addItems(names);
         // The tags are not shown, so the view needs no change notice for them.

@@ -2,6 +2,8 @@
 
 #include "types/error.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -114,13 +116,20 @@ char32_t CodePoint(std::string_view character) {
     }
 }
 
-// The blocks of right-to-left scripts and of Arabic digits, and the
-// right-to-left mark: whatever can turn its neighbours around. A few neutral
-// characters in these blocks are counted too, which costs only an isolation.
+// Right-to-left letters (the right-to-left mark among them) and Arabic
+// digits, by their Unicode bidirectional class: whatever can turn its
+// neighbours around.
 bool IsRightToLeft(std::string_view character) {
     const char32_t c = CodePoint(character);
-    return (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0xFB1D && c <= 0xFDFF) ||
-           (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+    if (c == 0) return false;
+    switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->bidi_class) {
+        case UTF8PROC_BIDI_CLASS_R:
+        case UTF8PROC_BIDI_CLASS_AL:
+        case UTF8PROC_BIDI_CLASS_AN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Checks the Debian package: lintian reports no error or warning; the program
-# is hardened (PIE, full RELRO, stack protector); unpacked under another root
+# Checks the Debian package: lintian reports no error or warning; both programs
+# (brevanta and the window's) are hardened (PIE, full RELRO, stack protector)
+# and brevanta links no Qt library; unpacked under another root
 # and started from a folder without "Prices", with that root's share in
 # XDG_DATA_DIRS, it reads the unpacked "Prices" (no error box) and Ctrl+Q ends
 # it with 0. Then installs it with apt-get: --help, --version, a wrong option,
-# --list, a ranking of every place and one comparison answer without a display; started as its desktop entry does (working
+# Qt's option in a terminal answer, --list, a ranking of every place and one
+# comparison answer without a display, and the window refusing a leftover
+# argument on the offscreen platform; started as its desktop entry does (working
 # directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
 # user would close it and the program exits with 0. Then purges the package and
 # checks that every file it installed is gone.
@@ -36,14 +39,19 @@ lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a wa
 echo "== hardening"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-program="$root/usr/bin/brevanta"
-elf=$(readelf -hdlW --dyn-syms "$program")
-grep -q 'Type:.*DYN' <<<"$elf" || fail "the program is not position-independent"
-grep -q 'FLAGS_1.*PIE' <<<"$elf" || fail "the program is not marked PIE"
-grep -q 'BIND_NOW' <<<"$elf" || fail "the program is not linked with -z now"
-grep -q 'GNU_RELRO' <<<"$elf" || fail "the program has no RELRO segment"
-grep -q '__stack_chk_fail' <<<"$elf" || fail "the program has no stack protector"
-echo "PIE, BIND_NOW, RELRO, stack protector"
+window=$(find "$root/usr" -path '*/brevanta/brevanta-window' -type f)
+[ -n "$window" ] || fail "the package holds no brevanta/brevanta-window"
+for program in "$root/usr/bin/brevanta" "$window"; do
+  elf=$(readelf -hdlW --dyn-syms "$program")
+  grep -q 'Type:.*DYN' <<<"$elf" || fail "$program is not position-independent"
+  grep -q 'FLAGS_1.*PIE' <<<"$elf" || fail "$program is not marked PIE"
+  grep -q 'BIND_NOW' <<<"$elf" || fail "$program is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$elf" || fail "$program has no RELRO segment"
+  grep -q '__stack_chk_fail' <<<"$elf" || fail "$program has no stack protector"
+done
+needed=$(readelf -dW "$root/usr/bin/brevanta")
+! grep -q 'NEEDED.*libQt' <<<"$needed" || fail "brevanta links a Qt library"
+echo "PIE, BIND_NOW, RELRO, stack protector, both programs; no Qt in brevanta"
 
 echo "== unpacked under $root, started from a folder without \"Prices\""
 cat >"$work/relocated" <<'SESSION'
@@ -92,15 +100,21 @@ terminal() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
 help=$(terminal --help) || fail "brevanta --help ended with $?"
 grep -q '^Usage: brevanta \[options\]' <<<"$help" || fail "brevanta --help printed no usage: $help"
 [ "$(terminal --version)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
-status=0; terminal --no-such-option 2>/dev/null || status=$?
-[ "$status" -eq 1 ] || fail "brevanta --no-such-option ended with $status, not 1"
+for wrong in "--list --no-such-option" "--from Anniston --salary 1 --reverse"; do
+  status=0; terminal $wrong 2>/dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "brevanta $wrong ended with $status, not 1"
+done
+# The window's own program, through brevanta: Qt takes -platform, the rest is refused before any window.
+status=0; terminal -platform offscreen stray 2>"$work/stray" || status=$?
+[ "$status" -eq 1 ] && grep -q "Unexpected argument 'stray'" "$work/stray" ||
+  fail "brevanta -platform offscreen stray ended with $status: $(cat "$work/stray")"
 # The terminal's answers from the installed "Prices", in a folder without one.
 places=$(terminal --list | grep -c ', ') || fail "brevanta --list ended with $?"
 rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv | tail -n +2 | wc -l)
 [ "$rows" -eq "$places" ] && [ "$rows" -gt 0 ] || fail "the ranking lists $rows of $places places"
 terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
   grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
-echo "--help, --version, --list ($places places), a ranking of all of them and one comparison"
+echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-private-dev libgl-dev libsqlite3-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev libsqlite3-dev libutf8proc-dev sqlite3
   libgtest-dev libbenchmark-dev
   python3
   fonts-wine fonts-liberation2

@@ -7,13 +7,13 @@ namespace {
 
 // The message of the innermost error that has one; an empty innermost message
 // falls back to the enclosing one.
-QString InnermostMessage(const std::exception& error) {
-    QString own = QString::fromUtf8(error.what());
+std::string InnermostMessage(const std::exception& error) {
+    std::string own = error.what();
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception& inner) {
-        QString innermost = InnermostMessage(inner);
-        return innermost.isEmpty() ? own : innermost;
+        std::string innermost = InnermostMessage(inner);
+        return innermost.empty() ? own : innermost;
     } catch (...) {
     }
     return own;
@@ -25,11 +25,12 @@ QString InnermostMessage(const std::exception& error) {
 // a line break would draw a name over its neighbours, and a direction
 // control could turn the caption's own words around. The stored bytes
 // still identify the state, and the ID the city.
-QString ShownName(std::string_view name) { return QString::fromStdString(MessageQuote(name)); }
+std::string ShownName(std::string_view name) { return MessageQuote(name); }
 
-QString ErrorBoxText(const std::exception& error) {
-    QString text = InnermostMessage(error);
-    if (!text.isEmpty() && text.back().unicode() > u'.') text += u'.';
+std::string ErrorBoxText(const std::exception& error) {
+    std::string text = InnermostMessage(error);
+    // Any byte of a character beyond ASCII is above '.'.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
     return text;
 }
 

@@ -153,7 +153,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     // once --to names one; a comparison reads what a click reads.
     std::optional<Places> places(ReadPlaces(store, deadline, !request.to));
     std::optional<PlaceNames> names(std::in_place, *places);
-    const std::size_t home = FindPlace(*names, request.from, false, QStringLiteral("--from"), deadline).index;
+    const std::size_t home = FindPlace(*names, request.from, false, "--from", deadline).index;
     // The home as a click reads it, kept across a second pass.
     const std::string homeState = places->State(home), homeCity(places->City(home));
     const CityKey homeKey(places->ID(home), homeState, homeCity);
@@ -162,7 +162,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     std::optional<std::uint32_t> onlyState;
     std::string heading = "Comparable salaries" + from;
     if (request.to) {
-        const Named to = FindPlace(*names, *request.to, true, QStringLiteral("--to"), deadline);
+        const Named to = FindPlace(*names, *request.to, true, "--to", deadline);
         if (!to.isState) {
             WriteComparison(
                 out, settings, request.format, *names, to.index,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,8 +20,8 @@ inline constexpr int kFileFailed = 2;
 
 struct Request {
     bool list = false;
-    QString from;               // a place
-    std::optional<QString> to;  // a place, or a state to rank; none: rank every area
+    std::string from;               // a place, in UTF-8
+    std::optional<std::string> to;  // a place, or a state to rank; none: rank every area
     std::int32_t salary = 0;
     Format format = Format::Text;
 };

@@ -1,6 +1,7 @@
 #include "terminal/areas.h"
 
 #include <sqlite3.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 
@@ -40,10 +41,38 @@ std::string_view Bare(std::string_view shown) {
     return shown;
 }
 
-Fit FitOf(const QString& text, const QString& typed, bool containsToo) {
-    if (text.compare(typed, Qt::CaseInsensitive) == 0) return Fit::Exact;
-    if (text.startsWith(typed, Qt::CaseInsensitive)) return Fit::Prefix;
-    if (containsToo && text.contains(typed, Qt::CaseInsensitive)) return Fit::Contains;
+// `text` with Unicode's full case folding; a byte that starts no UTF-8
+// character is kept as it is, as MessageQuote keeps it.
+std::string Folded(std::string_view text) {
+    std::string folded;
+    folded.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    for (utf8proc_ssize_t pos = 0; pos < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
+        if (length <= 0) {
+            folded += text[static_cast<std::size_t>(pos++)];
+            continue;
+        }
+        pos += length;
+        utf8proc_int32_t mapped[8];
+        int boundary = 0;
+        const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
+        for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
+            utf8proc_uint8_t encoded[4];
+            const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
+            folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
+        }
+    }
+    return folded;
+}
+
+// Both texts already folded.
+Fit FitOf(std::string_view text, std::string_view typed, bool containsToo) {
+    if (text == typed) return Fit::Exact;
+    if (text.starts_with(typed)) return Fit::Prefix;
+    if (containsToo && text.find(typed) != std::string_view::npos) return Fit::Contains;
     return Fit::None;
 }
 
@@ -62,20 +91,17 @@ Fit AsciiFitOf(std::string_view text, std::string_view typed, bool containsToo) 
 // Matches one text form of the places against what was typed.
 class Matcher {
 public:
-    Matcher(const QString& typed, bool containsToo)
-        : typed_(typed),
-          utf8_(typed.toStdString()),
-          ascii_(PlainAscii(utf8_) || utf8_.empty()),
-          containsToo_(containsToo) {}
+    Matcher(std::string_view typed, bool containsToo)
+        : utf8_(typed), folded_(Folded(typed)), ascii_(PlainAscii(utf8_) || utf8_.empty()), containsToo_(containsToo) {}
 
     Fit operator()(const std::string& text, bool plain) const {
         if (plain && ascii_) return AsciiFitOf(text, utf8_, containsToo_);
-        return FitOf(QString::fromStdString(text), typed_, containsToo_);
+        return FitOf(Folded(text), folded_, containsToo_);
     }
 
 private:
-    QString typed_;
     std::string utf8_;
+    std::string folded_;
     bool ascii_;
     bool containsToo_;
 };
@@ -95,7 +121,7 @@ std::string PlaceNames::Place(std::size_t place) const {
     return City(place) + ", " + shownStates_[places_.StateOf(place)];
 }
 
-Named FindPlace(const PlaceNames& names, const QString& typed, bool statesToo, const QString& option,
+Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline) {
     const Places& places = names.Of();
     Matches exact, prefix, contains;
@@ -128,7 +154,7 @@ Named FindPlace(const PlaceNames& names, const QString& typed, bool statesToo, c
     if (exact.count == 1) return exact.first.front();
     if (exact.count == 0 && prefix.count == 1) return prefix.first.front();
 
-    const std::string quoted = option.toStdString() + " '" + MessageQuote(typed.toStdString()) + "'";
+    const std::string quoted = std::string(option) + " '" + MessageQuote(typed) + "'";
     const Matches& shown = exact.count > 0 ? exact : prefix.count > 0 ? prefix : contains;
     std::string message;
     if (exact.count > 0 || prefix.count > 0)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -42,11 +41,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Finds what `typed` names, letter case ignored: the one place (or state) it
-// equals, else the one it begins. Otherwise throws PlaceError naming up to ten
+// Finds what `typed` (UTF-8) names, letter case ignored (Unicode's full case
+// folding): the one place (or state) it equals, else the one it begins. Otherwise throws PlaceError naming up to ten
 // candidates: those it begins, or else those that contain it. `option` names
 // the option in the message.
-Named FindPlace(const PlaceNames& names, const QString& typed, bool statesToo, const QString& option,
+Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 
 // The error a deadline passed during the terminal's own work gives, as the

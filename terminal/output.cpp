@@ -1,76 +1,73 @@
 #include "terminal/output.h"
 
-#include <QChar>
-#include <QList>
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <new>
 
 namespace brevanta::terminal {
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+void AppendNumber(std::string& to, std::int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    to.append(digits, end);
+}
 
-void WriteCsvField(Output& out, const Cell& cell) {
+void AppendCsvField(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
-        out << *number;
+        AppendNumber(to, *number);
         return;
     }
     const std::string& text = std::get<std::string>(cell);
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out << text;
+        to += text;
         return;
     }
-    std::string quoted = "\"";
+    to += '"';
     for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+        if (c == '"') to += '"';
+        to += c;
     }
-    out << quoted << "\"";
+    to += '"';
 }
 
-void WriteJsonValue(Output& out, const Cell& cell) {
+void AppendJsonValue(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
-        out << *number;
+        AppendNumber(to, *number);
         return;
     }
-    std::string quoted = "\"";
+    to += '"';
     for (const char c : std::get<std::string>(cell)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+            to += '\\';
+            to += c;
         } else if (byte < 0x20 || byte == 0x7F) {
             constexpr char kHex[] = "0123456789abcdef";
-            quoted += "\\u00";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 15];
+            to += "\\u00";
+            to += kHex[byte >> 4];
+            to += kHex[byte & 15];
         } else {
-            quoted += c;
+            to += c;
         }
     }
-    out << quoted << "\"";
-}
-
-bool Wide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    to += '"';
 }
 
 }  // namespace
 
-Output::~Output() { Finish(); }
-
-Output& Output::operator<<(std::string_view text) {
-    held_.append(text);
-    if (file_ != nullptr && held_.size() >= kBlock) Finish();
-    return *this;
+Output::Output() : file_(open_memstream(&memory_, &size_)), owned_(true) {
+    if (file_ == nullptr) throw std::bad_alloc();
 }
 
-Output& Output::operator<<(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return *this << std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+Output::~Output() {
+    if (owned_) {
+        std::fclose(file_);
+        std::free(memory_);
+    }
 }
 
 Output& Output::operator<<(std::int64_t number) {
@@ -79,12 +76,12 @@ Output& Output::operator<<(std::int64_t number) {
     return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
-bool Output::Finish() {
-    if (file_ == nullptr) return true;
-    if (!held_.empty() && std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) failed_ = true;
-    held_.clear();
-    if (std::fflush(file_) != 0) failed_ = true;
-    return !failed_;
+bool Output::Finish() { return std::fflush(file_) == 0 && std::ferror(file_) == 0; }
+
+std::string Output::Held() {
+    if (!owned_) return {};
+    std::fflush(file_);
+    return std::string(memory_, size_);
 }
 
 RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_view> fields)
@@ -98,22 +95,27 @@ RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_v
     }
 }
 
+// A row is put together first and written at once: a write per field costs more than the row.
 void RecordWriter::Row(const std::vector<Cell>& cells) {
+    line_.clear();
     if (format_ == Format::Csv) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) out_ << ",";
-            WriteCsvField(out_, cells[i]);
+            if (i > 0) line_ += ',';
+            AppendCsvField(line_, cells[i]);
         }
-        out_ << "\r\n";
-        return;
+        line_ += "\r\n";
+    } else {
+        line_ += first_ ? "\n  {" : ",\n  {";
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line_ += i > 0 ? ", \"" : "\"";
+            line_ += fields_[i];
+            line_ += "\": ";
+            AppendJsonValue(line_, cells[i]);
+        }
+        line_ += '}';
+        first_ = false;
     }
-    out_ << (first_ ? "\n  {" : ",\n  {");
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        out_ << (i > 0 ? ", \"" : "\"") << fields_[i] << "\": ";
-        WriteJsonValue(out_, cells[i]);
-    }
-    out_ << "}";
-    first_ = false;
+    out_ << line_;
 }
 
 void RecordWriter::End() {
@@ -124,14 +126,25 @@ std::size_t Columns(std::string_view text) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return text.size();
     std::size_t columns = 0;
-    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
-        switch (QChar::category(c)) {
-            case QChar::Mark_NonSpacing:
-            case QChar::Mark_Enclosing:
-            case QChar::Other_Format:
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    for (utf8proc_ssize_t pos = 0; pos < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
+        // A byte that starts no character is shown as one replacement character.
+        if (length <= 0) {
+            ++pos;
+            ++columns;
+            continue;
+        }
+        pos += length;
+        switch (utf8proc_category(c)) {
+            case UTF8PROC_CATEGORY_MN:
+            case UTF8PROC_CATEGORY_ME:
+            case UTF8PROC_CATEGORY_CF:
                 break;
             default:
-                columns += Wide(c) ? 2 : 1;
+                columns += static_cast<std::size_t>(utf8proc_charwidth(c));
         }
     }
     return columns;

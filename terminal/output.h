@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,28 +11,34 @@ namespace brevanta::terminal {
 
 enum class Format { Text, Csv, Json };
 
-// UTF-8 written to a file in large blocks, or kept in memory where no file is
-// given (for tests and benchmarks).
+// UTF-8 written through a stdio stream, with the stream's own buffering; or,
+// where no stream is given, kept in memory (for tests and benchmarks).
 class Output {
 public:
-    explicit Output(std::FILE* file = nullptr) : file_(file) {}
+    explicit Output(std::FILE* file) : file_(file) {}
+    Output();
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    Output& operator<<(std::string_view text);
+    // The program has one thread: the stream's lock would only cost time.
+    Output& operator<<(std::string_view text) {
+        if (!text.empty()) fwrite_unlocked(text.data(), 1, text.size(), file_);
+        return *this;
+    }
     Output& operator<<(const char* text) { return *this << std::string_view(text); }
-    Output& operator<<(const QString& text);
     Output& operator<<(std::int64_t number);
 
-    // Writes what is held; false when the file refused any of it.
+    // Flushes the stream; false when it refused any of what was written.
     bool Finish();
-    const std::string& Held() const { return held_; }
+    // What a memory output holds.
+    std::string Held();
 
 private:
     std::FILE* file_;
-    std::string held_;
-    bool failed_ = false;
+    char* memory_ = nullptr;
+    std::size_t size_ = 0;
+    bool owned_ = false;
 };
 
 // A field of a machine-readable row: UTF-8 text, or a whole number.
@@ -52,6 +57,7 @@ private:
     Output& out_;
     Format format_;
     std::vector<std::string_view> fields_;
+    std::string line_;
     bool first_ = true;
 };
 

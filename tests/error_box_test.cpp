@@ -39,7 +39,7 @@ TEST(ErrorBox, InnermostMessageAndFullStop) {
         } catch (const std::exception& e) {
             return ErrorBoxText(e);
         }
-        return QString();
+        return std::string();
     };
     EXPECT_EQ(nested("outer", "inner"), "inner.");
     EXPECT_EQ(nested("outer", ""), "outer.");

@@ -67,8 +67,8 @@ TEST_P(TerminalMatchesWindow, SameTextsOrSameError) {
 
     PriceStore store(DecimalSeparator("."));
     terminal::Request request;
-    request.from = QString::fromUtf8(c.home);
-    request.to = QString::fromUtf8(c.target);
+    request.from = c.home;
+    request.to = c.target;
     request.salary = c.salary;
     terminal::Output out;
     terminal::Output err;

@@ -193,6 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"RightToLeftLettersIsolated", "Tel Aviv " + kAlef + kBet, kFsi + "Tel Aviv " + kAlef + kBet + kPdi},
         QuoteCase{"ArabicDigitsIsolated", "\u0661\u0662", kFsi + "\u0661\u0662" + kPdi},
         QuoteCase{"RightToLeftMarkIsolated", "a\u200Fb", kFsi + "a\u200Fb" + kPdi},
+        QuoteCase{"HebrewPresentationFormIsolated", "\uFB2A", kFsi + "\uFB2A" + kPdi},
+        // By bidirectional class, not block: an Arabic mark alone reorders nothing.
+        QuoteCase{"ArabicMarkAloneNotIsolated", "a\u0610", "a\u0610"},
         QuoteCase{"CutKeepsTheClosersAndTheIsolation", kRlo + Times(298, "x") + kPdf,
                   kFsi + kRlo + Times(255, "x") + kPdf + kPdi + kEllipsis},
         QuoteCase{"CutRightAfterAnOpener", Times(255, "x") + kRli + "y",

@@ -38,7 +38,9 @@ namespace brevanta::test {
 // Records what the error box would show instead of blocking on it.
 class RecordingReporter final : public ErrorReporter {
 public:
-    void Report(const std::exception& error) override { messages.push_back(ErrorBoxText(error)); }
+    void Report(const std::exception& error) override {
+        messages.push_back(QString::fromStdString(ErrorBoxText(error)));
+    }
     QStringList messages;
 };
 

@@ -1,6 +1,8 @@
 """What `cmake --install` puts on the machine: the desktop entry, the AppStream
 metainfo and the icons, installed into a scratch DESTDIR and checked with the
-freedesktop.org validators (Debian desktop-file-utils and appstream).
+freedesktop.org validators (Debian desktop-file-utils and appstream); and the
+installed `brevanta`, which answers in the terminal with no Qt library and
+starts the installed window's program for any other command line.
 
 CTest passes the build in BREVANTA_BUILD_DIR, the install prefix in
 BREVANTA_PREFIX, the application id in BREVANTA_APP_ID, the version in
@@ -114,6 +116,30 @@ class Metainfo(Installed):
         categories = {c.text for c in root.iter("category")}
         self.assertEqual(categories, set(filter(None, self.desktop_entry()["Categories"].split(";"))))
         self.assertIsNotNone(root.find("content_rating[@type='oars-1.1']"))
+
+
+class Programs(Installed):
+    def brevanta(self, *arguments):
+        folder = Path(tempfile.mkdtemp(prefix="brevanta-run-"))
+        self.addCleanup(shutil.rmtree, folder)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(LC_ALL="C.UTF-8", XDG_DATA_HOME=str(folder), XDG_DATA_DIRS=str(self.share))
+        return subprocess.run([str(self.staged(PREFIX) / "bin" / "brevanta"), *arguments], cwd=folder, env=env,
+                              capture_output=True, text=True, timeout=30)
+
+    def test_the_terminal_answers_from_the_installed_prices_with_no_qt(self):
+        result = self.brevanta("--list")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertIn(", ", result.stdout)
+        needed = subprocess.run(["readelf", "-dW", str(self.staged(PREFIX) / "bin" / "brevanta")],
+                                capture_output=True, text=True, check=True).stdout
+        self.assertNotIn("libQt", needed)
+
+    def test_any_other_command_line_reaches_the_installed_window(self):
+        # Qt takes -platform; the window's program refuses what is left.
+        result = self.brevanta("-platform", "offscreen", "stray")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("brevanta: Unexpected argument 'stray'", result.stderr)
 
 
 class Icons(Installed):

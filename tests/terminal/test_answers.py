@@ -39,6 +39,12 @@ SAMPLE = [
 ]
 
 
+def has_locale(name):
+    """Whether the C library knows the locale; otherwise it would quietly run in "C"."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return name.lower().replace("utf-8", "utf8") in (n.lower() for n in listed)
+
+
 def environment(**extra):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     env["LC_ALL"] = "C.UTF-8"
@@ -147,15 +153,22 @@ class Comparison(WithFile):
                          "  Transportation: 8% more\n"
                          "  Health Care:    4% less\n")
 
-    def test_machine_formats_write_plain_numbers_in_any_locale(self):
+    def test_machine_formats_write_plain_numbers(self):
         arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
-        for locale in ("C.UTF-8", "de_DE.UTF-8"):
-            with self.subTest(locale):
-                for form in ("csv", "json"):
-                    _, out, _ = self.folder.run(*arguments, "--format", form, LC_ALL=locale)
-                    self.assertIn("3000000000", out)
-        _, text, _ = self.folder.run(*arguments, LC_ALL="de_DE.UTF-8")
-        self.assertIn("3000000000 $", text)
+        for form in ("csv", "json"):
+            _, out, _ = self.folder.run(*arguments, "--format", form)
+            self.assertIn("3000000000", out)
+
+    def test_closed_standard_descriptors(self):
+        # The price file must not become standard input or error, and the
+        # answer still reaches standard output whole.
+        expected = self.answer("--list")
+        with tempfile.TemporaryFile() as out:
+            env = environment(XDG_DATA_HOME=str(self.folder.path), XDG_DATA_DIRS=str(self.folder.path))
+            status = subprocess.run(["sh", "-c", 'exec "$0" --list <&- 2>&-', PROGRAM], cwd=self.folder.path,
+                                    env=env, stdout=out, timeout=30).returncode
+            out.seek(0)
+            self.assertEqual((status, out.read().decode("utf-8")), (0, expected))
 
     def test_list_prints_places_that_from_and_to_take(self):
         text = self.answer("--list")
@@ -168,6 +181,36 @@ class Comparison(WithFile):
             if ", " in line:
                 with self.subTest(line):
                     self.assertEqual(self.records("--from", line, "--to", line, "--salary", "7")[0]["place"], line)
+
+
+class CommaLocale(WithFile):
+    """Its own CTest case, so that a machine where de_DE.UTF-8 can be neither
+    found nor made (localedef) shows it SKIPPED instead of running in "C"."""
+
+    # A Coef stored as text reads with the locale's separator: proof that the locale is in force.
+    ROWS = SAMPLE + [(9, "Texas", "Waco", "1,5", 0, 0, 0, 0, 0)]
+
+    def setUp(self):
+        super().setUp()
+        self.extra = {"LC_ALL": "de_DE.UTF-8"}
+        if has_locale("de_DE.UTF-8"):
+            return
+        made = tempfile.TemporaryDirectory()
+        self.addCleanup(made.cleanup)
+        result = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", f"{made.name}/de_DE.UTF-8"],
+                                capture_output=True, text=True)
+        if not (Path(made.name) / "de_DE.UTF-8").is_dir():
+            self.skipTest(f"the locale de_DE.UTF-8 is neither installed nor made by localedef: {result.stderr}")
+        self.extra["LOCPATH"] = made.name
+
+    def test_the_locales_comma_reads_figures_and_machine_formats_stay_plain(self):
+        rows = {r["city"]: r for r in json.loads(self.answer("--from", "Anniston", "--salary", "100000",
+                                                             "--format", "json", **self.extra))}
+        self.assertEqual(rows["Waco"]["comparable_salary"], 150000)
+        arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
+        for form in ("csv", "json"):
+            self.assertIn("3000000000", self.answer(*arguments, "--format", form, **self.extra))
+        self.assertIn("3000000000 $", self.answer(*arguments, **self.extra))
 
 
 class PlaceMatching(WithFile):

@@ -1,6 +1,8 @@
 """The built program typed in a terminal: --help (with an example of each of
 the terminal's answers), --version and a wrong command line are answered
-without a display and open no window; Qt's own options reach Qt.
+without a display, without Qt and open no window; a command line with no
+option of the terminal's goes to the window's program, whose Qt takes its
+own options and which refuses whatever is left.
 
 CTest passes the program in BREVANTA_PROGRAM and the project's version in
 BREVANTA_VERSION. Every run has no display at all (no DISPLAY, no
@@ -58,12 +60,17 @@ class Terminal(unittest.TestCase):
                                  (0, f"Brevanta {VERSION}\n", ""))
 
     def test_a_wrong_command_line_is_an_error_with_status_1(self):
+        # Any of the terminal's options makes the whole command line the terminal's.
         cases = {
-            "unknown long option": (["--bogus"], "Unknown option 'bogus'."),
-            "unknown short option": (["-x"], "Unknown option 'x'."),
-            "a file argument": (["prices.db"], "Unexpected argument 'prices.db'"),
-            "Qt's option without its value": (["-platform"], "Missing value after '-platform'."),
+            "unknown long option": (["--bogus", "--version"], "Unknown option 'bogus'."),
+            "unknown short option": (["--list", "-x"], "Unknown option 'x'."),
+            "a file argument": (["--list", "prices.db"], "Unexpected argument 'prices.db'"),
+            "an option's missing value": (["--from"], "Missing value after '--from'."),
             "a value for a flag": (["--version=2"], "Unexpected value after '--version'."),
+            "Qt's option in a ranking": (["--from", "Anniston", "--salary", "1", "--reverse"],
+                                         "Unknown option 'reverse'."),
+            "Qt's platform with a list": (["-platform", "offscreen", "--list"], "Unknown option 'platform'."),
+            "Qt's style, assigned": (["--help", "-style=Fusion"], "Unknown option 'style'."),
         }
         for name, (arguments, message) in cases.items():
             with self.subTest(name):
@@ -72,38 +79,44 @@ class Terminal(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith(f"{Path(PROGRAM).name}: {message}"), result.stderr)
                 self.assertIn(f"Try '{Path(PROGRAM).name} --help'", result.stderr)
 
-    def test_qt_options_in_the_forms_qt_reads_and_no_other(self):
-        # How Qt 6.4 takes each of its options out of argv (QCoreApplication,
-        # QGuiApplication, QApplication, the xcb platform): "flag", the value as
-        # the "next" argument, or that or "assigned" after "=".
-        forms = {"qmljsdebugger": "assigned", "platform": "next", "platformpluginpath": "next",
-                 "platformtheme": "next", "qwindowgeometry": "next", "qwindowtitle": "next", "qwindowicon": "next",
-                 "geometry": "next", "title": "next", "icon": "next", "plugin": "next", "reverse": "flag",
-                 "testability": "flag", "style": "assigned", "session": "next", "stylesheet": "assigned",
-                 "widgetcount": "flag", "qdevel": "flag", "qdebug": "flag", "display": "next", "name": "next",
-                 "visual": "next", "nograb": "flag", "dograb": "flag"}
-        accepted, refused = [], [["-sync"], ["--platform=xcb", "-platform", "xcb"]]
-        for name, form in forms.items():
-            for dashes in ("-", "--"):
-                if form == "flag":
-                    accepted.append([dashes + name])
-                    refused.append([dashes + name + "=1"])
-                else:
-                    accepted.append([dashes + name, "value"])
-                    (accepted if form == "assigned" else refused).append([dashes + name + "=value"])
-        # A value is the next argument, whatever it looks like, as Qt takes it.
-        accepted.append(["-qwindowtitle", "--platform=xcb"])
-        for arguments in accepted:
-            with self.subTest(accepted=arguments):
-                result = run(*arguments, "--version")
-                self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                 (0, f"Brevanta {VERSION}\n", ""))
-        for arguments in refused:
-            with self.subTest(refused=arguments):
-                result = run(*arguments, "--version")
+    def test_option_values_in_both_forms(self):
+        for arguments in (["--format", "xml", "--list"], ["--format=xml", "--list"], ["-format=xml", "--list"]):
+            with self.subTest(arguments):
+                result = run(*arguments)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("--format takes text, csv or json, not 'xml'.", result.stderr)
+        # A value is the next argument, whatever it looks like.
+        result = run("--from", "--list", "--salary", "-1")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("--salary takes whole dollars, in digits only: '-1'", result.stderr)
+
+    def test_help_and_version_fail_where_their_text_cannot_be_written(self):
+        for arguments in (["--help"], ["--version"]):
+            for output, name in (("/dev/full", "a full device"), (None, "a closed standard output")):
+                with self.subTest(arguments=arguments, output=name):
+                    redirect = f">{output}" if output else ">&-"
+                    result = subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirect}', PROGRAM, *arguments],
+                                            env=no_display(), capture_output=True, text=True, timeout=20)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn("could not be written in full", result.stderr)
+
+    def test_links_no_qt_library(self):
+        libraries = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True, check=True).stdout
+        self.assertIn("libsqlite3", libraries)
+        self.assertNotIn("libQt", libraries)
+
+    def test_the_window_refuses_what_qt_leaves(self):
+        # No option of the terminal's: the window's program starts, Qt takes
+        # -platform and its value, and what is left ends it before any window.
+        cases = {
+            "an argument": (["stray"], "Unexpected argument 'stray': the program takes no file."),
+            "an unknown option": (["--bogus"], "Unknown option 'bogus'."),
+        }
+        for name, (arguments, message) in cases.items():
+            with self.subTest(name):
+                result = run("-platform", "offscreen", *arguments)
                 self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
-                self.assertTrue(result.stderr.startswith(
-                    f"{Path(PROGRAM).name}: Unknown option '{arguments[0].lstrip('-')}'."), result.stderr)
+                self.assertIn(f"{Path(PROGRAM).name}: {message}\n", result.stderr)
 
     def test_qt_options_reach_qt(self):
         # Without -platform offscreen, Qt would abort for want of a display.

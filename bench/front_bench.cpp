@@ -1,0 +1,157 @@
+// The terminal's answer and the window's start through `brevanta` as whole
+// processes, in pairs that alternate their order so that each ratio compares
+// runs made under the same load. CPU time is the child's own, from wait4().
+//
+// terminal/Process: `brevanta --from <first place> --salary 85000 --format
+// csv` against the sqlite3 shell computing the same table from the same file.
+// front/Exec: `brevanta -platform offscreen stray` against the window's
+// program given the same line: both start Qt and refuse "stray", so the
+// difference is what the front end and its exec add.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "bench/bench.h"
+#include "price_store/price_store.h"
+#include "terminal/areas.h"
+
+extern char** environ;
+
+namespace brevanta::bench {
+namespace {
+
+struct Run {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
+// Runs `args` in `dir` with standard output and error on /dev/null.
+Run Spawn(const std::filesystem::path& dir, std::vector<std::string> args, int expected) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != expected)
+        throw std::runtime_error(args.front() + " failed");
+    return {Milliseconds(Clock::now() - start), Ms(usage.ru_utime) + Ms(usage.ru_stime)};
+}
+
+// round-half-even(x) in SQLite's SQL.
+std::string Even(const std::string& x) {
+    return "CAST(CASE WHEN " + x + " - floor(" + x + ") = 0.5 THEN 2 * round(" + x + " / 2) ELSE round(" + x +
+           ") END AS INTEGER)";
+}
+
+// The program's csv ranking as one query: the comparable salary and the five
+// percentages against the home, cheapest first, ties in the file's order.
+std::string RankingSql(std::int32_t homeId, std::int32_t salary) {
+    std::string sql = "WITH h AS (SELECT * FROM PData WHERE ID = " + std::to_string(homeId) +
+                      "), r AS (SELECT p.ID AS id, p.City AS city, p.State AS state, " + std::to_string(salary) +
+                      " * p.Coef / h.Coef AS s";
+    const char* columns[] = {"Groceries", "Housing", "Utilities", "Transportation", "\"Health Care\""};
+    const char* fields[] = {"groceries", "housing", "utilities", "transportation", "health_care"};
+    for (int k = 0; k < 5; ++k)
+        sql += std::string(", (p.") + columns[k] + " + 100) * 100.0 / (h." + columns[k] + " + 100) - 100 AS c" +
+               std::to_string(k);
+    sql += " FROM PData AS p, h) SELECT city || ', ' || state AS place, city, state, " + Even("s") +
+           " AS comparable_salary";
+    for (int k = 0; k < 5; ++k)
+        sql += ", " + Even("c" + std::to_string(k)) + " AS " + fields[k];
+    return sql + " FROM r ORDER BY comparable_salary, state, id";
+}
+
+void Pairs(benchmark::State& state, const std::array<std::vector<std::string>, 2>& programs,
+           const std::filesystem::path& dir, int expected) {
+    std::array<std::vector<double>, 2> cpu, wall;
+    std::vector<double> cpuRatio, cpuDiff, wallDiff;
+    int turn = 0;
+    for (auto _ : state) {
+        std::array<Run, 2> run;
+        for (int i = 0; i < 2; ++i) {
+            const int which = (turn + i) % 2;
+            run[which] = Spawn(dir, programs[which], expected);
+        }
+        ++turn;
+        state.SetIterationTime(run[0].wallMs / 1000);
+        for (int i = 0; i < 2; ++i) {
+            cpu[i].push_back(run[i].cpuMs);
+            wall[i].push_back(run[i].wallMs);
+        }
+        cpuRatio.push_back(run[0].cpuMs / run[1].cpuMs);
+        cpuDiff.push_back(run[0].cpuMs - run[1].cpuMs);
+        wallDiff.push_back(run[0].wallMs - run[1].wallMs);
+    }
+    state.counters["cpu_ms"] = Median(cpu[0]);
+    state.counters["other_cpu_ms"] = Median(cpu[1]);
+    state.counters["wall_ms"] = Median(wall[0]);
+    state.counters["other_wall_ms"] = Median(wall[1]);
+    state.counters["cpu_vs_other"] = Median(cpuRatio);
+    state.counters["cpu_diff_ms"] = Median(cpuDiff);
+    state.counters["wall_diff_ms"] = Median(wallDiff);
+}
+
+void TerminalProcess(benchmark::State& state, const Dataset* data) {
+    try {
+        PriceStore store(DecimalSeparator("."), data->file.string());
+        const Places places = ReadPlaces(store, Deadline{}, false);
+        Pairs(state,
+              {std::vector<std::string>{BREVANTA_FRONT, "--from", terminal::PlaceNames(places).Place(0), "--salary",
+                                        "85000", "--format", "csv"},
+               std::vector<std::string>{BREVANTA_SQLITE3_SHELL, "-csv", "-header", data->file.string(),
+                                        RankingSql(places.ID(0), 85000)}},
+              data->dir, 0);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+void WindowExec(benchmark::State& state, const Dataset* data) {
+    try {
+        Pairs(state,
+              {std::vector<std::string>{BREVANTA_FRONT, "-platform", "offscreen", "stray"},
+               std::vector<std::string>{BREVANTA_WINDOW, "-platform", "offscreen", "stray"}},
+              data->dir, 1);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+}  // namespace
+
+void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
+    for (const Dataset& data : datasets) {
+        if (data.label != "shipped") continue;
+        const int iterations = smoke ? 1 : 41;
+        if (std::string_view(BREVANTA_SQLITE3_SHELL).ends_with("sqlite3"))
+            benchmark::RegisterBenchmark("terminal/Process/shipped", TerminalProcess, &data)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterations);
+        benchmark::RegisterBenchmark("front/Exec/shipped", WindowExec, &data)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iterations);
+    }
+}
+
+}  // namespace brevanta::bench
