@@ -27,7 +27,7 @@ void ReadEveryRow(const Dataset& data) {
 }
 
 // The answer time passed: the program's answer, which a benchmark counts.
-constexpr std::string_view kInterrupted = "interrupted";
+constexpr std::string_view kInterrupted = ": interrupted";
 
 // True when the ranking answered within the answer time.
 bool RankOnly(const Dataset& data, const QString& home) {
@@ -39,9 +39,9 @@ bool RankOnly(const Dataset& data, const QString& home) {
             areas.areas[terminal::FindPlace(areas, home, false, QStringLiteral("--from"), deadline).index];
         const CityPrices prices =
             store.ReadCityPair(from.entry.ID, from.entry.ID, deadline).Home.value_or(CityPrices{});
-        benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline).data());
+        benchmark::DoNotOptimize(terminal::Rank(prices, areas.areas, 100000, deadline, areas.path).data());
     } catch (const Error& error) {
-        if (error.what() != kInterrupted) throw;
+        if (!std::string_view(error.what()).ends_with(kInterrupted)) throw;
         return false;
     }
     return true;
@@ -60,7 +60,7 @@ bool Answer(const Dataset& data, const QString& home, terminal::Format format) {
     terminal::Output out(sink.get());
     terminal::Output err;
     if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
-        if (err.Held() != "brevanta: " + std::string(kInterrupted) + ".\n") throw std::runtime_error(err.Held());
+        if (!err.Held().ends_with(std::string(kInterrupted) + ".\n")) throw std::runtime_error(err.Held());
         return false;
     }
     return true;

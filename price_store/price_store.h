@@ -62,6 +62,7 @@ public:
     explicit PriceStore(DecimalSeparator decimalSeparator, std::string databasePath = "Prices",
                         QueryLimits limits = {});
     ~PriceStore();
+    const std::string& Path() const { return databasePath_; }
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;
 

@@ -204,7 +204,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     const CityPrices homePrices =
         store.ReadCityPair(home.entry.ID, home.entry.ID, deadline).Home.value_or(CityPrices{});
     WriteRanking(out, settings, request.format, names, *ranked, homePrices,
-                 Rank(homePrices, *ranked, request.salary, deadline), heading);
+                 Rank(homePrices, *ranked, request.salary, deadline, names.path), heading);
 }
 
 }  // namespace
@@ -229,11 +229,11 @@ Comparison Compare(PriceStore& store, const Areas& areas, const Area& home, cons
 }
 
 std::vector<Ranked> Rank(const CityPrices& home, const std::vector<Area>& areas, std::int32_t salary,
-                         const Deadline& deadline) {
+                         const Deadline& deadline, const std::string& path) {
     Percents percents(home);
     std::vector<Ranked> ranking(areas.size());
     for (std::size_t i = 0; i < areas.size(); ++i) {
-        if (i % kDeadlineEvery == 0 && deadline.Passed()) Interrupted();
+        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(path);
         // In the window's order, so that the first failure is the one it would show.
         Ranked& r = ranking[i];
         r.area = static_cast<std::uint32_t>(i);
@@ -244,7 +244,7 @@ std::vector<Ranked> Rank(const CityPrices& home, const std::vector<Area>& areas,
     }
     std::stable_sort(ranking.begin(), ranking.end(),
                      [](const Ranked& a, const Ranked& b) { return a.salary < b.salary; });
-    if (deadline.Passed()) Interrupted();
+    if (deadline.Passed()) DeadlinePassed(path);
     return ranking;
 }
 

@@ -55,9 +55,9 @@ struct Ranked {
 
 // `areas` ranked by the comparable salary against `home`, the lowest first;
 // equal salaries keep the order of `areas`. Fails as the first comparison of
-// them that would fail in the window.
+// them that would fail in the window; a deadline passed names `path`.
 std::vector<Ranked> Rank(const CityPrices& home, const std::vector<Area>& areas, std::int32_t salary,
-                         const Deadline& deadline);
+                         const Deadline& deadline, const std::string& path);
 
 // Answers the request from `store` under one answer time: the answer to `out`,
 // an error, "brevanta: " and the error box's text, to `err`. Returns the exit status.

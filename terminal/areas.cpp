@@ -1,7 +1,5 @@
 #include "terminal/areas.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include "price_store/value_text.h"
@@ -82,8 +80,6 @@ bool PlainAscii(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-void Interrupted() { throw Error(sqlite3_errstr(SQLITE_INTERRUPT)); }
-
 std::string Shown(std::string_view stored) {
     return PlainAscii(stored) ? std::string(stored) : ShownName(stored).toStdString();
 }
@@ -113,6 +109,7 @@ std::size_t Areas::PlaceColumns(const Area& area) const {
 
 Areas ReadAreas(PriceStore& store, const Deadline& deadline, bool withPrices) {
     Areas result;
+    result.path = store.Path();
     result.states = store.ListStates(deadline);
     std::size_t left = MaxTerminalAnswerBytes - AnswerBytes(result.states);
     for (std::size_t i = 0; i < result.states.size(); ++i) {
@@ -157,7 +154,7 @@ Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const 
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         for (std::size_t i = 0; i < areas.areas.size(); ++i) {
-            if (i % kDeadlineEvery == 0 && deadline.Passed()) Interrupted();
+            if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(areas.path);
             const Area& area = areas.areas[i];
             Fit fit = fitOf(areas.Place(area), area.plain);
             if (!area.plain) {

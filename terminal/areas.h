@@ -25,6 +25,7 @@ struct Area {
 // order is "the file's order" wherever the terminal speaks of one. Names are
 // given as the window shows them (ShownName), in UTF-8.
 struct Areas {
+    std::string path;                 // the price file they were read from
     std::vector<std::string> states;  // the stored bytes
     std::vector<std::string> shownStates;
     std::vector<Area> areas;
@@ -68,9 +69,5 @@ public:
 // the option in the message.
 Named FindPlace(const Areas& areas, const QString& typed, bool statesToo, const QString& option,
                 const Deadline& deadline);
-
-// The error a deadline passed during the terminal's own work gives, as the
-// store's do.
-[[noreturn]] void Interrupted();
 
 }  // namespace brevanta::terminal
