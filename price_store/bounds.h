@@ -42,6 +42,9 @@ inline constexpr int MaxSqlBytes = 100 * 1024;
 inline constexpr int MaxColumns = 100;
 // The parser's recursion over the schema's expressions.
 inline constexpr int MaxExpressionDepth = 100;
+// No bound on a table's indexes: within MaxSqlBytes and the heap, the
+// planner weighs them in under 30 ms, and their loading is under AnswerTime.
+
 // Refused outright, with no figure (Database::CheckSchema, readonly_vfs.cpp):
 // PData as a view; virtual generated columns, whose expressions run on every
 // read; a FIFO or other non-regular file, whose opening would block.

@@ -28,8 +28,8 @@ private:
     std::chrono::steady_clock::time_point end_;
 };
 
-// Throws the error of an action whose deadline passed while it read the price
-// file at `path`, naming AnswerTime; the store and the front ends' own loops say the same.
+// The error of an action whose deadline passed over the price file at `path`,
+// naming AnswerTime: the store's and the front ends' own loops' one message.
 [[noreturn]] void DeadlinePassed(const std::string& path);
 
 }  // namespace brevanta
