@@ -28,7 +28,7 @@ void ReadEveryRow(const Dataset& data) {
 }
 
 // The answer time passed: the program's answer, which a benchmark counts.
-constexpr std::string_view kInterrupted = "interrupted";
+constexpr std::string_view kInterrupted = ": interrupted";
 
 // True when the ranking answered within the answer time.
 bool RankOnly(const Dataset& data, const std::string& home) {
@@ -41,7 +41,7 @@ bool RankOnly(const Dataset& data, const std::string& home) {
         benchmark::DoNotOptimize(
             brevanta::Rank(store, places, places.Key(from), 100000, std::nullopt, deadline).Order().data());
     } catch (const Error& error) {
-        if (error.what() != kInterrupted) throw;
+        if (!std::string_view(error.what()).ends_with(kInterrupted)) throw;
         return false;
     }
     return true;
@@ -62,7 +62,7 @@ bool Answer(const Dataset& data, const std::string& home, terminal::Format forma
     terminal::Output out(sink.get());
     terminal::Output err;
     if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
-        if (err.Held() != "brevanta: " + std::string(kInterrupted) + ".\n") throw std::runtime_error(err.Held());
+        if (!err.Held().ends_with(std::string(kInterrupted) + ".\n")) throw std::runtime_error(err.Held());
         return false;
     }
     return true;

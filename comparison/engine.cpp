@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kDeadlineEvery = 4096;
 
-void Check(const Deadline& deadline) {
-    if (deadline.Passed()) throw Error("interrupted");
+void Check(const Deadline& deadline, const Places& places) {
+    if (deadline.Passed()) DeadlinePassed(places.Path());
 }
 
 // The places a ranking compares: every one, or one state's, in the window's order.
@@ -88,7 +88,7 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
     ranking.figures_.resize(places.size());
     for (std::size_t n = 0; n < ranking.order_.size(); ++n) {
-        if (n % kDeadlineEvery == 0) Check(deadline);
+        if (n % kDeadlineEvery == 0) Check(deadline, places);
         const std::uint32_t place = ranking.order_[n];
         if (shared[place]) throw Error(SharedIdMessage(store.Path(), places.Key(place)));
         // A click's steps, so that the first failure is the one a click shows.
@@ -109,7 +109,7 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     std::stable_sort(ranking.order_.begin(), ranking.order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         return ranking.figures_[a].salary < ranking.figures_[b].salary;
     });
-    Check(deadline);
+    Check(deadline, places);
     return ranking;
 }
 

@@ -12,6 +12,7 @@ const std::size_t Places::kPlaceBytes = sizeof(Place) + sizeof(CityPrices) + Ran
 Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
                   std::optional<std::string_view> onlyState) {
     Places places;
+    places.path_ = store.Path();
     places.states_ = store.ListStates(deadline);
     std::unordered_map<std::string_view, std::uint32_t> stateIndex;
     for (std::size_t i = 0; i < places.states_.size(); ++i)

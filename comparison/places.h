@@ -18,6 +18,8 @@ class Places {
 public:
     std::size_t size() const { return places_.size(); }
     const std::vector<std::string>& States() const { return states_; }
+    // The price file they were read from, as the store names it.
+    const std::string& Path() const { return path_; }
 
     std::string_view City(std::size_t place) const {
         return std::string_view(names_).substr(places_[place].cityBegin, places_[place].cityBytes);
@@ -41,6 +43,7 @@ private:
         std::uint32_t state = 0;
         std::int32_t id = 0;
     };
+    std::string path_;
     std::vector<std::string> states_;
     std::string names_;
     std::vector<Place> places_;

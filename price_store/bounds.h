@@ -4,20 +4,23 @@
 #include <cstddef>
 
 // Every bound the program sets on what a price file can cost it, each with
-// its reason. A real price file stays far inside all of them (a few KiB of
-// names under 256 bytes, no views, one index). Beyond a bound the action
-// fails with a message that names it; docs/reliability.md has the figures.
+// what it guards. Views and triggers are off, so the file runs no SQL of its
+// own: what remains bounds the table, its schema and the answers. A real price
+// file stays far inside all of them (a few KiB of names under 256 bytes, one
+// index). Beyond a bound the action fails with a message that names it;
+// docs/reliability.md has the figures.
 namespace brevanta {
 
 // Time.
-// How long one user action (or one terminal answer) may keep its user waiting.
+// How long one user action (or one terminal answer) may keep its user waiting:
+// it reaches opening, the schema's loading and every statement's steps.
 inline constexpr std::chrono::milliseconds AnswerTime{3000};
 // How long a query may wait for another program's lock ("database is locked").
 inline constexpr std::chrono::milliseconds LockWait{1000};
 
 // Memory.
-// SQLite's own heap, for the whole process: what a statement over views or
-// huge values may build.
+// SQLite's own heap, for the whole process: what a schema of large indexes or
+// CHECKs, or a row of huge values, may make SQLite build.
 inline constexpr long long MaxSqliteHeapBytes = 16 * 1024 * 1024;
 // One list of states or cities, counting AnswerRowBytes more for each row.
 inline constexpr std::size_t MaxAnswerBytes = 16 * 1024 * 1024;
@@ -33,28 +36,19 @@ inline constexpr std::size_t MaxTerminalAnswerBytes = 128 * 1024 * 1024;
 // Lengths and depths, for SQLite's own limits.
 // The longest value read: a name is shown cut far below it.
 inline constexpr int MaxValueBytes = 256 * 1024;
-// One statement's text, and each row of the file's schema: caps a view's size.
+// One statement's text, and so each row of the file's schema: bounds a
+// partial index's WHERE tree or a CHECK, which the planner or parser walks.
 inline constexpr int MaxSqlBytes = 100 * 1024;
+// A table's width: "SELECT *" reads every column of every row.
 inline constexpr int MaxColumns = 100;
+// The parser's recursion over the schema's expressions.
 inline constexpr int MaxExpressionDepth = 100;
-inline constexpr int MaxCompoundTerms = 10;
-// One statement's program: the work a single step can do between progress checks.
-inline constexpr int MaxStatementOperations = 10000;
-inline constexpr int MaxFunctionArguments = 8;
-inline constexpr int MaxLikePatternBytes = 256;
-inline constexpr int MaxVariables = 10;
+// No bound on a table's indexes: within MaxSqlBytes and the heap, the
+// planner weighs them in under 30 ms, and their loading is under AnswerTime.
 
-// The schema: what neither the progress handler nor an interrupt reaches.
-// Views, counted as SQLite loads them: working out a chain's columns takes
-// time before any statement runs.
-inline constexpr int MaxViews = 16;
-// Indexes on one table (SQLite's own for UNIQUE and PRIMARY KEY included) and
-// columns in one index: the planner weighs each of them against every term.
-inline constexpr int MaxIndexesPerTable = 8;
-inline constexpr int MaxColumnsPerIndex = 16;
-// Column reads one statement's preparation may make, views included: they
-// bound the terms the planner weighs.
-inline constexpr int MaxReadsPerStatement = 250;
+// Refused outright, with no figure (Database::CheckSchema, readonly_vfs.cpp):
+// PData as a view; virtual generated columns, whose expressions run on every
+// read; a FIFO or other non-regular file, whose opening would block.
 
 // What is shown of a name or a quoted value, in characters: no real place's
 // name is longer, and laying out more would stall a list or a label.

@@ -37,28 +37,15 @@ std::string ReadOnlyUri(const std::string& path) {
     return uri + "?readonly_shm=1";
 }
 
-// A price file's PData is one small table read by three short statements.
+// A price file's PData is one small table read by three short statements;
+// views and triggers are off, so no statement of the file's own ever runs.
 void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, MaxSqlBytes);
     sqlite3_limit(db, SQLITE_LIMIT_COLUMN, MaxColumns);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, MaxExpressionDepth);
-    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, MaxCompoundTerms);
-    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, MaxStatementOperations);
-    sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, MaxFunctionArguments);
-    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, MaxLikePatternBytes);
-    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, MaxVariables);
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
 }
-
-// The store's own queries call no function. A view may call these: one call
-// costs at most linear time in values the length limit already bounds, and
-// returns no more than it was given; the progress handler reaches only
-// between calls. trim() is not among them: with a second argument it takes
-// time that grows with the product of the two lengths.
-constexpr std::string_view kCheapFunctions[] = {"abs",    "coalesce", "ifnull", "nullif", "iif",    "round",
-                                                "typeof", "lower",    "upper",  "length", "substr", "substring"};
 
 std::string Thousands(long long n) {
     const std::string digits = std::to_string(n);
@@ -96,10 +83,13 @@ Database::Database(const std::string& path, const QueryLimits& limits, const Dea
     : path_(path), db_(Open(path)) {
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // The program reads one table: a view or trigger would run the file's own SQL.
+    sqlite3_db_config(Handle(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(Handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     SetLimits(Handle());
     sqlite3_busy_timeout(Handle(), static_cast<int>(limits.busyTimeout.count()));
     {
-        const DeadlineWatch watch(Handle(), deadline);
+        const DeadlineWatch watch(*this, deadline);
         // A small page cache: the state list steps once through a large index
         // and never comes back, and every fresh page of a bigger cache is a
         // page fault (about 450 of them for a 10^6-row file's first load).
@@ -108,7 +98,6 @@ Database::Database(const std::string& path, const QueryLimits& limits, const Dea
             Fail();
     }
     CheckSchema(deadline);
-    RefuseCostlyStatements();
 }
 
 void Database::Fail() const {
@@ -116,19 +105,25 @@ void Database::Fail() const {
     switch (sqlite3_errcode(Handle())) {
         case SQLITE_NOMEM:
             throw Error(BoundMessage(path_,
-                                     "needs more than this program gives SQLite (" +
-                                         Thousands(MaxSqliteHeapBytes / 1024 / 1024) + " MiB of memory, " +
-                                         Thousands(MaxStatementOperations) + " operations a statement)",
+                                     "needs more than the " + Thousands(MaxSqliteHeapBytes / 1024 / 1024) +
+                                         " MiB of memory this program gives SQLite",
                                      words));
         case SQLITE_TOOBIG:
             throw Error(BoundMessage(
                 path_, "holds a value longer than the " + Thousands(MaxValueBytes / 1024) + " KiB this program reads",
                 words));
-        case SQLITE_AUTH:
-            if (reads_ > MaxReadsPerStatement)
-                throw Error(BoundMessage(path_, "makes a query read more columns than the " +
-                                                    Thousands(MaxReadsPerStatement) + " this program allows"));
+        case SQLITE_CORRUPT:
+            // A schema row that fails to load is reported with SQLite's reason
+            // last; the SQL length limit's reason is its "too big".
+            if (std::string_view(sqlite3_errmsg(Handle()))
+                    .ends_with(") - " + std::string(sqlite3_errstr(SQLITE_TOOBIG))))
+                throw Error(BoundMessage(path_,
+                                         "holds a schema statement longer than the " + Thousands(MaxSqlBytes / 1024) +
+                                             " KiB this program reads",
+                                         words));
             break;
+        case SQLITE_INTERRUPT:
+            DeadlinePassed(path_);
         default:
             break;
     }
@@ -136,56 +131,35 @@ void Database::Fail() const {
 }
 
 void Database::CheckSchema(const Deadline& deadline) {
-    // sqlite_schema's labels are the file's word, but SQLite builds an object
-    // only where its type and names match its CREATE statement, letter case
-    // ignored. Nothing here works out a view's columns: for a long chain of
-    // views, or a costly one, that takes time no interrupt reaches.
-    Statement views(*this, "SELECT count(*) FROM sqlite_schema WHERE type = 'view' COLLATE NOCASE", deadline);
-    if (!views.Step()) Fail();
-    if (views.Int64(0) > MaxViews)
-        throw Error(BoundMessage(path_, "has more views than the " + Thousands(MaxViews) + " this program allows"));
-    // What SQLite built of each table: virtual generated columns run the
-    // file's functions, unseen by the authorizer, on every read; every index,
-    // and every column of one, multiplies the planner's work, which no
-    // interrupt reaches either.
-    Statement tables(*this,
-                     "SELECT (SELECT count(*) FROM pragma_table_xinfo(s.name) WHERE hidden = 2),"
-                     " (SELECT count(*) FROM pragma_index_list(s.name)),"
-                     " (SELECT count(*) FROM pragma_index_list(s.name) AS i, pragma_index_info(i.name)"
-                     "  GROUP BY i.name ORDER BY 1 DESC LIMIT 1)"
-                     " FROM sqlite_schema AS s WHERE s.type = 'table' COLLATE NOCASE",
-                     deadline);
-    while (tables.Step()) {
-        if (tables.Int64(0) > 0)
-            throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
-        if (tables.Int64(1) > MaxIndexesPerTable)
-            throw Error(BoundMessage(path_, "has a table with more indexes than the " + Thousands(MaxIndexesPerTable) +
-                                                " this program allows"));
-        if (tables.Int64(2) > MaxColumnsPerIndex)
-            throw Error(BoundMessage(path_, "has an index on more columns than the " + Thousands(MaxColumnsPerIndex) +
-                                                " this program allows"));
-    }
+    // SQLite builds an object only where its schema row's type and name
+    // match its CREATE statement, letter case ignored.
+    Statement view(*this,
+                   "SELECT count(*) FROM sqlite_schema WHERE type = 'view' COLLATE NOCASE"
+                   " AND name = 'PData' COLLATE NOCASE",
+                   deadline);
+    if (!view.Step()) Fail();
+    if (view.Int64(0) > 0) throw Error(BoundMessage(path_, "holds PData as a view; this program reads only a table"));
+    // Virtual generated columns run the file's expressions on every read.
+    // The planner's time, which no interrupt reaches, needs no bound of its
+    // own: the SQL length and the heap bound every index it weighs.
+    Statement generated(*this,
+                        "SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
+                        " WHERE s.type = 'table' COLLATE NOCASE AND c.hidden = 2",
+                        deadline);
+    if (!generated.Step()) Fail();
+    if (generated.Int64(0) > 0)
+        throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
 }
 
-void Database::RefuseCostlyStatements() {
-    // A single function call is out of the progress handler's reach, and some
-    // take time that grows with the square of their arguments' length. Every
-    // column read reaches the authorizer before the planner starts.
-    sqlite3_set_authorizer(Handle(), &Database::Authorize, this);
+void DeadlinePassed(const std::string& path) {
+    const auto time = AnswerTime.count();
+    const std::string answerTime = time % 1000 == 0 ? Thousands(time / 1000) + " s" : Thousands(time) + " ms";
+    throw Error(BoundMessage(path, "takes longer than the " + answerTime + " this program gives one answer",
+                             sqlite3_errstr(SQLITE_INTERRUPT)));
 }
 
-int Database::Authorize(void* database, int action, const char*, const char* function, const char*, const char*) {
-    if (action == SQLITE_READ)
-        return ++static_cast<Database*>(database)->reads_ > MaxReadsPerStatement ? SQLITE_DENY : SQLITE_OK;
-    if (action != SQLITE_FUNCTION) return SQLITE_OK;
-    const bool cheap = function != nullptr && std::ranges::any_of(kCheapFunctions, [&](std::string_view name) {
-                           return EqualIgnoringAsciiCase(name, function);
-                       });
-    return cheap ? SQLITE_OK : SQLITE_DENY;
-}
-
-DeadlineWatch::DeadlineWatch(sqlite3* db, const Deadline& deadline) : db_(db) {
-    if (deadline.Passed()) throw Error(sqlite3_errstr(SQLITE_INTERRUPT));
+DeadlineWatch::DeadlineWatch(const Database& db, const Deadline& deadline) : db_(db.Handle()) {
+    if (deadline.Passed()) DeadlinePassed(db.Path());
     sqlite3_progress_handler(db_, 100, &DeadlineWatch::OnProgress, const_cast<Deadline*>(&deadline));
 }
 
@@ -193,9 +167,7 @@ DeadlineWatch::~DeadlineWatch() { sqlite3_progress_handler(db_, 0, nullptr, null
 
 int DeadlineWatch::OnProgress(void* deadline) { return static_cast<const Deadline*>(deadline)->Passed() ? 1 : 0; }
 
-Statement::Statement(Database& db, std::string_view sql, const Deadline& deadline)
-    : db_(db), watch_(db.Handle(), deadline) {
-    db_.StartPreparing();
+Statement::Statement(Database& db, std::string_view sql, const Deadline& deadline) : db_(db), watch_(db, deadline) {
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         db_.Fail();
     }
@@ -215,7 +187,6 @@ void Statement::BindInt(int parameter, std::int64_t value) {
 }
 
 bool Statement::Step() {
-    db_.StartPreparing();
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW:
             return true;

@@ -32,10 +32,6 @@ public:
     // store's bounds caused it, the message names that bound.
     [[noreturn]] void Fail() const;
 
-    // Starts the count of column reads for a statement about to be prepared,
-    // or stepped (which may prepare it again).
-    void StartPreparing() { reads_ = 0; }
-
 private:
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -43,24 +39,19 @@ private:
     using Connection = std::unique_ptr<sqlite3, Close>;
 
     static Connection Open(const std::string& path);
-    // Fails when the file's schema is beyond what the store will prepare.
+    // Fails when PData is a view or the file's tables are beyond what the
+    // store will prepare.
     void CheckSchema(const Deadline& deadline);
-    // Refuses every function call but a few cheap ones, and column reads
-    // beyond MaxReadsPerStatement. Installed after CheckSchema(), whose own
-    // count() it would refuse.
-    void RefuseCostlyStatements();
-    static int Authorize(void* database, int action, const char*, const char* function, const char*, const char*);
 
     std::string path_;
     Connection db_;
-    int reads_ = 0;
 };
 
 // Interrupts what the connection runs once the deadline has passed, for the
-// life of the scope; a deadline already passed fails at once ("interrupted").
+// life of the scope; a deadline already passed fails at once (DeadlinePassed()).
 class DeadlineWatch {
 public:
-    DeadlineWatch(sqlite3* db, const Deadline& deadline);
+    DeadlineWatch(const Database& db, const Deadline& deadline);
     ~DeadlineWatch();
     DeadlineWatch(const DeadlineWatch&) = delete;
     DeadlineWatch& operator=(const DeadlineWatch&) = delete;

@@ -86,6 +86,7 @@ public:
     explicit PriceStore(DecimalSeparator decimalSeparator, std::string databasePath = "Prices",
                         QueryLimits limits = {});
     ~PriceStore();
+    const std::string& Path() const { return databasePath_; }
     PriceStore(const PriceStore&) = delete;
     PriceStore& operator=(const PriceStore&) = delete;
 
@@ -115,9 +116,6 @@ public:
     };
     void EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                  const std::function<void(const Row&)>& take);
-
-    // The price file as the store opened it, for messages.
-    const std::string& Path() const { return databasePath_; }
 
 private:
     Database& Connection(const Deadline& deadline);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "price_store/bounds.h"
 
@@ -15,7 +16,7 @@ struct QueryLimits {
 // The moment by which everything one action asks of the store must have
 // answered. The action (a user's event, a test, a benchmark) creates it as it
 // begins and hands it to each query it runs; a statement still running past
-// it, or begun after it, ends with "interrupted".
+// it, or begun after it, ends with DeadlinePassed().
 class Deadline {
 public:
     explicit Deadline(std::chrono::milliseconds answerTime = AnswerTime)
@@ -26,5 +27,9 @@ public:
 private:
     std::chrono::steady_clock::time_point end_;
 };
+
+// The error of an action whose deadline passed over the price file at `path`,
+// naming AnswerTime: the store's and the front ends' own loops' one message.
+[[noreturn]] void DeadlinePassed(const std::string& path);
 
 }  // namespace brevanta

@@ -1,6 +1,5 @@
 #include "terminal/areas.h"
 
-#include <sqlite3.h>
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -108,8 +107,6 @@ private:
 
 }  // namespace
 
-void Interrupted() { throw Error(sqlite3_errstr(SQLITE_INTERRUPT)); }
-
 PlaceNames::PlaceNames(const Places& places) : places_(places) {
     for (const std::string& state : places.States())
         shownStates_.push_back(MessageQuote(state));
@@ -141,7 +138,7 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
-            if (i % kDeadlineEvery == 0 && deadline.Passed()) Interrupted();
+            if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
             const std::string city = names.City(i);
             const std::string& state = names.State(places.StateOf(i));
             const bool plain = PlainAscii(city) && PlainAscii(state);

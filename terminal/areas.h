@@ -48,8 +48,4 @@ public:
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 
-// The error a deadline passed during the terminal's own work gives, as the
-// store's do.
-[[noreturn]] void Interrupted();
-
 }  // namespace brevanta::terminal

@@ -59,32 +59,4 @@ void ExecuteSql(const std::filesystem::path& file, const std::string& sql) {
     sqlite3_close(db);
 }
 
-std::int64_t CountingSteps(std::chrono::milliseconds time) {
-    constexpr std::int64_t kProbe = 300000;
-    static const double stepsPerSecond = [] {
-        sqlite3* db = nullptr;
-        sqlite3_open(":memory:", &db);
-        const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " +
-                                std::to_string(kProbe) +
-                                ") SELECT 1 WHERE EXISTS (SELECT 1 FROM n WHERE i = " + std::to_string(kProbe) + ")";
-        auto fastest = std::chrono::steady_clock::duration::max();
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
-        }
-        sqlite3_close(db);
-        return kProbe / std::chrono::duration<double>(fastest).count();
-    }();
-    return static_cast<std::int64_t>(stepsPerSecond * std::chrono::duration<double>(time).count());
-}
-
-std::string SlowView(const std::string& tableSql, std::int64_t steps) {
-    const std::string n = std::to_string(steps);
-    return tableSql +
-           "CREATE VIEW PData AS SELECT * FROM T WHERE EXISTS (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL"
-           " SELECT i+1 FROM n WHERE i < " +
-           n + ") SELECT 1 FROM n WHERE i = " + n + ");";
-}
-
 }  // namespace brevanta::test

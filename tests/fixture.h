@@ -37,14 +37,6 @@ void WriteDatabase(const std::filesystem::path& file, const std::string& sql);
 // program changing the file would.
 void ExecuteSql(const std::filesystem::path& file, const std::string& sql);
 
-// How far a recursive count must go for SQLite to take about `time` on this
-// machine, measured once per process.
-std::int64_t CountingSteps(std::chrono::milliseconds time);
-
-// A view PData over the rows of a table T (created by `tableSql`), whose
-// every statement first counts `steps` far: each slow, none endless.
-std::string SlowView(const std::string& tableSql, std::int64_t steps);
-
 // The message of the Error that `action` throws, or "<no error>".
 inline std::string ErrorOf(const std::function<void()>& action) {
     try {

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const QString kAView = "The price file \"Prices\" holds PData as a view; this program reads only a table.";
+
 std::vector<std::string> Listing(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -141,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
                                   " CREATE VIEW PData AS SELECT 3 AS ID, 'no Coef' AS City FROM Rows;");
                 }),
-                "Field 'State' not found."},
+                kAView},
         Trouble{"ViewCallsAFunction", Once([](const fs::path& p) {
                     WriteDatabase(p,
                                   "CREATE TABLE Rows (a); INSERT INTO Rows VALUES (1);"
                                   " CREATE VIEW PData AS SELECT 3 AS ID, zeroblob(1000000000) AS City FROM Rows;");
                 }),
-                "not authorized to use function: zeroblob."},
+                kAView},
         // The value's own characters, tags as typed; a long one cut, its line breaks marked.
         Trouble{"CoefMarkup", Once([](const fs::path& p) {
                     ExecuteSql(p,
@@ -184,41 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "''n/a'' is not a valid integer value."}),
     [](const auto& param) { return std::string(param.param.name); });
 
-using WindowEndlessQuery = LoadedWindow;
+using WindowPassedDeadline = LoadedWindow;
 
-// A view that never finishes answering: the window waits a bounded time (the
-// store's default answer time), reports, and works again once the file is good.
-TEST_F(WindowEndlessQuery, IsInterrupted) {
-    const fs::path prices = t.dir.Path() / "Prices";
-    const std::string goodBytes = ReadBytes(prices);
-    WriteDatabase(prices,
-                  "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
-                  " SELECT i AS ID, 'Alabama' AS State FROM n WHERE i < 0;");
-    ClickCity(f.CityList2, 2);
-    EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});
-    fs::remove(prices);
-    std::ofstream(prices, std::ios::binary) << goodBytes;
+// An action whose answer time has run out: the window reports it in the
+// program's words and works again with the next action's own.
+TEST_F(WindowPassedDeadline, NamesTheAnswerTime) {
+    EXPECT_FALSE(f.Guarded([&](const Deadline&) { f.CityList1Click(Deadline(-std::chrono::milliseconds(1))); }));
+    EXPECT_EQ(t.reporter.messages,
+              QStringList{"The price file \"Prices\" takes longer than the 3 s this program gives one answer:"
+                          " interrupted."});
     ClickCity(f.CityList2, 0);
-    EXPECT_EQ(t.reporter.messages.size(), 1);
-    EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
-}
-
-// A file whose every statement takes a good part of the answer time: the first
-// load's statements share one, so that action ends in "interrupted", and the
-// window answers the next ones.
-TEST(WindowHostile, AnActionsStatementsShareOneAnswerTime) {
-    WindowTest t("", "");
-    const fs::path prices = t.dir.Path() / "Prices";
-    WriteDatabase(prices, SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
-                                   " Utilities, Transportation, \"Health Care\");" +
-                                       Replaced(kSampleRows, "PData", "T"),
-                                   CountingSteps(AnswerTime * 45 / 100)));
-    t.ShowAndLoad();
-    TForm1& f = *t.form;
-    EXPECT_EQ(t.reporter.messages, QStringList{"interrupted."});
-    WriteDatabase(prices, kPDataSchema + kSampleRows);
-    PickState(f.CState1, 0);
-    PickState(f.CState2, 0);
     EXPECT_EQ(t.reporter.messages.size(), 1);
     EXPECT_EQ(f.lComparable->text(), "Comparable salary in Anniston, Alabama:");
 }

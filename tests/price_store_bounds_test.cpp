@@ -1,7 +1,8 @@
 // Price files beyond the store's bounds on what SQLite builds, prepares and
 // holds: each is refused by the bound it passes, named in the message, however
-// the file labels its schema; and files whose values are stored with another
-// type than their declared one read as the same values typed.
+// the file labels its schema; PData as a view is refused at once; and files
+// whose values are stored with another type than their declared one read as
+// the same values typed.
 #include "tests/hostile_file.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 namespace brevanta::test {
 namespace {
 
-const std::string kMemory =
-    "needs more than this program gives SQLite (16 MiB of memory, 10,000 operations a statement)";
+const std::string kMemory = "needs more than the 16 MiB of memory this program gives SQLite";
+const std::string kAView = "holds PData as a view; this program reads only a table";
 
 // The schema rows' type labels rewritten, as SQLite still loads them.
 std::string Relabelled(const std::string& from, const std::string& to) {
@@ -20,19 +21,52 @@ std::string Relabelled(const std::string& from, const std::string& to) {
            "'; PRAGMA writable_schema=OFF;";
 }
 
-// A table T with the columns of PData and a, b and c (each equal to ID), and
-// `indexes` indexes on those three.
-std::string TableT(int indexes) {
+// A table `name` with the columns of PData and a, b and c (each equal to ID),
+// and `indexes` indexes on those three.
+std::string Indexed(const std::string& name, int indexes) {
     std::string sql =
-        "CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
+        "CREATE TABLE " + name +
+        " (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
         " Transportation, \"Health Care\", a, b, c);" +
         Replaced(kRows, "PData",
-                 "T (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\")") +
-        "UPDATE T SET a = ID, b = ID, c = ID;";
+                 name + " (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\")") +
+        "UPDATE " + name + " SET a = ID, b = ID, c = ID;";
     const char* columns[] = {"a, b, c", "b, c, a", "c, a, b", "a, c, b", "b, a, c", "c, b, a"};
     for (int i = 0; i < indexes; ++i)
-        sql += "CREATE INDEX T" + std::to_string(i) + " ON T (" + columns[i % 6] + (i >= 6 ? ", ID" : "") + ");";
+        sql += "CREATE INDEX " + name + std::to_string(i) + " ON " + name + " (" + columns[i % 6] +
+               (i >= 6 ? ", ID" : "") + ");";
     return sql;
+}
+
+std::string TableT(int indexes) { return Indexed("T", indexes); }
+
+// "a, b, c, " `times` times.
+std::string Columns(int times) {
+    std::string columns;
+    for (int i = 0; i < times; ++i)
+        columns += "a, b, c, ";
+    return columns;
+}
+
+// `leaves` equalities on `column` as a balanced tree of ORs, within the
+// expression depth limit: ten bytes a leaf.
+std::string OrTree(const std::string& column, int first, int leaves) {
+    if (leaves == 1) return column + "=" + std::to_string(first % 10);
+    return "(" + OrTree(column, first, leaves / 2) + " OR " + OrTree(column, first + leaves / 2, leaves - leaves / 2) +
+           ")";
+}
+
+// PData a table with `count` partial indexes, each under an OR tree of
+// `leaves` leaves that every row passes: every one the planner weighs against
+// every query. Their WHERE is written into the schema as text, since parsing
+// them here would take this process's SQLite beyond its heap.
+std::string PartialIndexes(int count, int leaves) {
+    std::string sql = "BEGIN;" + Indexed("PData", 0);
+    const char* columns[] = {"State", "ID", "City", "a"};
+    for (int i = 0; i < count; ++i)
+        sql += "CREATE INDEX P" + std::to_string(i) + " ON PData (" + columns[i % 4] + ", b) WHERE c=0;";
+    return sql + "COMMIT; PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, 'c=0', '" +
+           OrTree("c", 0, leaves) + "') WHERE name GLOB 'P[0-9]*';";
 }
 
 // `terms` equalities between the columns of `tables` copies of T, as a
@@ -67,21 +101,44 @@ const std::string kTextRows =
 INSTANTIATE_TEST_SUITE_P(
     Bounds, HostileFile,
     ::testing::Values(
-        // Preparing these takes time no interrupt reaches (about 40 s for 3,000).
-        BadFile{"ChainOf3000Views", ViewChain(3000, 1), Refused("has more views than the 16 this program allows")},
+        // Views are off: each of these is refused before any statement reads PData.
+        BadFile{"PDataIsAView", Sql(TableT(0) + "CREATE VIEW PData AS SELECT * FROM T;"), Refused(kAView)},
+        BadFile{"PDataIsAViewNamedInLowerCase", Sql(TableT(0) + "CREATE VIEW pdata AS SELECT * FROM T;"),
+                Refused(kAView)},
+        BadFile{"ChainOf3000Views", ViewChain(3000, 1), Refused(kAView)},
         BadFile{"ChainOf3000ViewsLabelledVIEW",
                 [] {
                     ViewChain(3000, 1)();
                     ExecuteSql("Prices", Relabelled("view", "VIEW"));
                 },
-                Refused("has more views than the 16 this program allows")},
+                Refused(kAView)},
         BadFile{"ChainOf3000ViewsLabelledView",
                 [] {
                     ViewChain(3000, 1)();
                     ExecuteSql("Prices", Relabelled("view", "View"));
                 },
-                Refused("has more views than the 16 this program allows")},
-        BadFile{"ViewsReadingTheirPredecessorTwice", ViewChain(MaxViews - 1, 2), Refused(kMemory, "out of memory")},
+                Refused(kAView)},
+        BadFile{"ViewsReadingTheirPredecessorTwice", ViewChain(15, 2), Refused(kAView)},
+        // A 64-way join under 1,000 terms: once seconds of planning.
+        BadFile{"CostlyToPlanView", Sql(JoinView(64, 1000, 4)), Refused(kAView)},
+        // Other views beside the table PData are never read.
+        BadFile{"ViewsBesideATable", Sql(Indexed("PData", 0) + "CREATE VIEW V AS SELECT * FROM PData, PData AS p;"),
+                kGoodAnswers},
+        BadFile{"TriggerBesideATable",
+                Sql(Indexed("PData", 0) + "CREATE TRIGGER Tr AFTER INSERT ON PData BEGIN DELETE FROM PData; END;"),
+                kGoodAnswers},
+        // The planner weighs every index and its WHERE tree; the heap bounds them.
+        BadFile{"ThreePartialIndexesOf11000Terms", Sql(PartialIndexes(3, 11000)), kGoodAnswers},
+        BadFile{"EightPartialIndexesOf11000Terms", Sql(PartialIndexes(8, 11000)), Refused(kMemory, "out of memory")},
+        BadFile{"FiveHundredPartialIndexesOf80Terms", Sql(PartialIndexes(500, 80)), kGoodAnswers},
+        BadFile{"SixtyFourIndexesOnPData", Sql("BEGIN;" + Indexed("PData", 64) + "COMMIT;"), kGoodAnswers},
+        BadFile{"IndexOnNinetyOneColumns",
+                Sql(Indexed("PData", 1) + "CREATE INDEX Wide ON PData (" + Columns(30) + "ID);"), kGoodAnswers},
+        BadFile{"SchemaRowOverTheSqlLimit",
+                Sql(Replaced(kPDataSchema, "City TEXT", "City TEXT DEFAULT '" + std::string(MaxSqlBytes, 'x') + "'") +
+                    kRows),
+                Refused("holds a schema statement longer than the 100 KiB this program reads",
+                        "malformed database schema (PData) - string or blob too big")},
         BadFile{"VirtualGeneratedCity",
                 Sql("CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef, Groceries,"
                     " Housing, Utilities, Transportation, \"Health Care\");"),
@@ -102,20 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                 Sql(std::string(kPDataSchema) + kRows + "INSERT INTO PData VALUES (9, 'Ohio', printf('%.*c', " +
                     std::to_string(MaxValueBytes + 1) + ", 'n'), 1.0,0,0,0,0,0);"),
                 Refused("holds a value longer than the 256 KiB this program reads", "string or blob too big")},
-        // A 64-way join under 1,000 terms: seconds of planning, refused at its 251st column read.
-        BadFile{"CostlyToPlanView", Sql(JoinView(64, 1000, 4)),
-                Refused("makes a query read more columns than the 250 this program allows")},
-        BadFile{"JoinWithinTheReadBound", Sql(JoinView(2, 60, 2)), kGoodAnswers},
-        BadFile{"EightIndexesOnATable", Sql(TableT(8) + "CREATE VIEW PData AS SELECT * FROM T;"), kGoodAnswers},
-        BadFile{"NineIndexesOnATable", Sql(TableT(9) + "CREATE VIEW PData AS SELECT * FROM T;"),
-                Refused("has a table with more indexes than the 8 this program allows")},
-        BadFile{"NineIndexesLabelledINDEX",
-                Sql(TableT(9) + "CREATE VIEW PData AS SELECT * FROM T;" + Relabelled("index", "INDEX")),
-                Refused("has a table with more indexes than the 8 this program allows")},
-        BadFile{"IndexOnSeventeenColumns",
-                Sql(TableT(1) + "CREATE INDEX Wide ON T (a, b, c, a, b, c, a, b, c, a, b, c, a, b, c, a, b);" +
-                    "CREATE VIEW PData AS SELECT * FROM T;"),
-                Refused("has an index on more columns than the 16 this program allows")},
         // An ID the list converted finds its row again, however it is stored.
         BadFile{"EveryValueTextUntyped", Sql(kUntyped + kTextRows), kGoodAnswers},
         BadFile{"EveryValueTextInTextColumns",

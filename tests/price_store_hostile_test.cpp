@@ -93,6 +93,16 @@ std::string Repeated(const std::string& unit, int count) {
     return text;
 }
 
+// A table of `states` states of `states` rows each, with no index on State:
+// each state's list reads every row.
+std::string ManyStates(int states) {
+    const std::string n = std::to_string(states);
+    return std::string(kPDataSchema) + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " + n +
+           "*" + n + ") INSERT INTO PData SELECT i, 'S' || (i % " + n + "), 'C' || i, 1.0, 0,0,0,0,0 FROM n;";
+}
+
+const std::string kAView = Refused("holds PData as a view; this program reads only a table");
+const std::string kTooSlow = Refused("takes longer than the 3 s this program gives one answer", "interrupted");
 const std::string kLineFeedMark(LineBreakMark);
 const std::string kLongName = Repeated("x", 100) + "\n" + Repeated("y", 300);
 const std::string kDuplicateColumn = "malformed database schema (PData) - duplicate column name: ";
@@ -156,24 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                     kLongName + "\" TEXT, \"" + kLongName + "\" TEXT') WHERE name = 'PData';"),
                 kDuplicateColumn + Repeated("x", 100) + kLineFeedMark +
                     Repeated("y", static_cast<int>(MaxQuotedCharacters - kDuplicateColumn.size()) - 101) + "\u2026"},
+        // Views are off: what a view could call or cost is refused with it.
         BadFile{"CheapFunctionsInAView",
                 ViewOfRows(
                     "substr(upper(lower(City)), 1, length(City))",
                     "WHERE coalesce(ifnull(nullif(abs(ID), 0), 1), 1) > 0 AND iif(typeof(round(Coef)) = 'real', 1, 0)"),
-                "Ohio: AKRON#1 DAYTON#2;Texas: AUSTIN#3; home 1.250000 target -5"},
-        // With a second argument, its time grows with the product of the two lengths.
-        BadFile{"TrimInAView", ViewOfRows("trim(City, 'x')"), "not authorized to use function: trim"},
-        // Each statement takes a good part of the answer time; the action, all of it.
-        BadFile{"EveryStatementSlow",
-                [] {
-                    WriteDatabase(
-                        "Prices",
-                        SlowView("CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,"
-                                 " Utilities, Transportation, \"Health Care\");" +
-                                     Replaced(kRows, "PData", "T"),
-                                 test::CountingSteps(kShortAnswerTime * 45 / 100)));
-                },
-                "interrupted"},
+                kAView},
+        BadFile{"TrimInAView", ViewOfRows("trim(City, 'x')"), kAView},
+        // The action's statements share its answer time: each list alone is quick.
+        BadFile{"EveryStatementQuickTheActionSlow", Sql(ManyStates(400)), kTooSlow},
         BadFile{"CoefNaNText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','NaN',1,2,3,4,5);"),
                 "'NaN' is not a valid floating point value"},
         BadFile{"CoefInfinityText", Sql(kUntyped + "INSERT INTO PData VALUES (1,'Ohio','A','INF',1,2,3,4,5);"),
@@ -191,16 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO T VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5);"
                     "CREATE VIEW PData AS SELECT ID, State, City, Coef, 9.5 AS Coef, G AS Groceries, H AS Housing,"
                     " U AS Utilities, Tr AS Transportation, HC AS \"Health Care\" FROM T;"),
-                "Ohio: Akron#1; home 1.250000 no target"},
+                kAView},
         BadFile{"PDataIsAView",
                 Sql("CREATE TABLE Rows (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
                     " Transportation, \"Health Care\");" +
                     Replaced(kRows, "PData", "Rows") + "CREATE VIEW PData AS SELECT * FROM Rows;"),
-                kGoodAnswers},
+                kAView},
         BadFile{"EndlessView",
                 Sql("CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
                     " SELECT i AS ID, 'Ohio' AS State, 'City' AS City FROM n;"),
-                "interrupted"},
+                kAView},
         // Reading a WAL file would create its -wal and -shm files beside it.
         BadFile{"WalMode", Sql("PRAGMA journal_mode=WAL;" + std::string(kPDataSchema) + kRows),
                 "unable to open database file"},
@@ -208,15 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"JournalIsAFifo", FifoBeside("DELETE", "journal"), "attempt to write a readonly database"},
         BadFile{"WalIsAFifo", FifoBeside("WAL", "wal"), "unable to open database file"},
         BadFile{"SharedMemoryIsAFifo", FifoBeside("WAL", "shm", true), "unable to open database file"},
-        // Single calls that the answer time cannot reach: quadratic in their
-        // arguments, or a gigabyte in one value.
+        // Single calls that the answer time could not reach: quadratic in
+        // their arguments, or a gigabyte in one value.
         BadFile{
             "HugeInstrInAView",
             ViewOfRows("City", "WHERE instr(printf('%.*c', 20000000, 'a'), printf('%.*c', 2000000, 'a') || 'b') >= 0"),
-            "not authorized to use function: instr"},
-        BadFile{"ZeroblobCity", ViewOfRows("zeroblob(1000000000)"), "not authorized to use function: zeroblob"},
-        BadFile{"RandomblobCity", ViewOfRows("randomblob(1000000000)"), "not authorized to use function: randomblob"},
-        BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), "not authorized to use function: printf"}),
+            kAView},
+        BadFile{"ZeroblobCity", ViewOfRows("zeroblob(1000000000)"), kAView},
+        BadFile{"RandomblobCity", ViewOfRows("randomblob(1000000000)"), kAView},
+        BadFile{"PrintfCity", ViewOfRows("printf('%.*c', 1000000000, 'x')"), kAView}),
     [](const auto& param) { return std::string(param.param.name); });
 
 class PriceStoreHostile : public ::testing::Test {
@@ -269,16 +270,22 @@ TEST_F(PriceStoreHostile, ReplacedByRenameIsReadAfresh) {
     EXPECT_EQ(Answers(store), "Utah: Ogden#2; no home target 7");
 }
 
-TEST_F(PriceStoreHostile, EveryQueryOfAnEndlessViewIsInterrupted) {
-    WriteDatabase("Prices",
-                  "CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
-                  " SELECT 1 AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
-                  " 0 AS Utilities, 0 AS Transportation, 0 AS \"Health Care\" FROM n;");
+TEST_F(PriceStoreHostile, EveryQueryPastItsDeadlineNamesTheAnswerTime) {
+    WriteDatabase("Prices", std::string(kPDataSchema) + kRows);
     PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
-    EXPECT_EQ(ErrorOf([&] { store.ListStates(Deadline(kShortAnswerTime)); }), "interrupted");
-    // Here every row matches, so the time runs out between rows, not inside one.
-    EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 1, Deadline(kShortAnswerTime)); }), "interrupted");
-    // A list fills up first, whatever the time allowed.
+    const Deadline passed(-1ms);
+    EXPECT_EQ(ErrorOf([&] { store.ListStates(passed); }), kTooSlow);
+    EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio", passed); }), kTooSlow);
+    EXPECT_EQ(ErrorOf([&] { store.ReadCityPair(1, 2, passed); }), kTooSlow);
+    EXPECT_EQ(Answers(store), kGoodAnswers);
+}
+
+TEST_F(PriceStoreHostile, AListFillsUpWhateverTheTimeAllowed) {
+    WriteDatabase("Prices",
+                  std::string(kPDataSchema) +
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 100)"
+                      " INSERT INTO PData SELECT i, 'Ohio', printf('%.*c', 200000, 'x'), 1.0, 0,0,0,0,0 FROM n;");
+    PriceStore store(DecimalSeparator("."), "Prices", kShortLimits);
     EXPECT_EQ(ErrorOf([&] { store.ListCities("Ohio", Deadline(std::chrono::minutes(1))); }),
               Refused("has more names than the 16 MiB this program keeps for its lists", "string or blob too big"));
 }

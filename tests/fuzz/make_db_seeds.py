@@ -12,29 +12,24 @@ SCHEMA = ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Co
           ' "Health Care" INTEGER);')
 ROWS = ("INSERT INTO PData VALUES (1,'Alabama','Anniston',1.0,0,0,0,0,0),"
         " (2,'Alabama','Auburn',1.06862,3,6,1,8,-4), (3,'Texas','Austin',1.25,10,50,-5,2,0);")
-VIEW_OF_ROWS = ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,'
-                ' Transportation, "Health Care");'
-                " INSERT INTO T VALUES (1,'Alabama','Anniston',1.0,0,0,0,0,0);"
-                ' CREATE VIEW PData AS SELECT ID, State, {city} AS City, Coef, Groceries, Housing, Utilities,'
-                ' Transportation, "Health Care" FROM T {where};')
 RELABEL = "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET type = '{to}' WHERE type = '{frm}'; PRAGMA writable_schema=OFF;"
 
 
-def and_tree(first, count, tables):
-    """`count` equalities between `tables` copies of T as a balanced tree of ANDs."""
+def or_tree(first, count):
+    """`count` equalities on c as a balanced tree of ORs."""
     if count == 1:
-        return f't{first % tables}.{"abc"[first % 3]} = t{(first * 7 + 1) % tables}.{"abc"[(first + 1) % 3]}'
+        return f'c={first % 10}'
     half = count // 2
-    return f'({and_tree(first, half, tables)} AND {and_tree(first + half, count - half, tables)})'
+    return f'({or_tree(first, half)} OR {or_tree(first + half, count - half)})'
 
 
-# A 64-way join under 300 terms over a table with 8 indexes: costly to plan.
-COSTLY_PLAN = ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City, a, b, c);'
-               " INSERT INTO T VALUES (1,'Ohio','Akron',1,1,1);"
-               + ''.join(f'CREATE INDEX T{i} ON T ({", ".join("abc"[(i + k) % 3] for k in range(3))}, ID);'
-                         for i in range(8))
-               + ' CREATE VIEW PData AS SELECT t0.* FROM ' + ', '.join(f'T AS t{i}' for i in range(64))
-               + ' WHERE ' + and_tree(0, 300, 64) + ';')
+# PData a table whose partial indexes the planner weighs against every query.
+PARTIAL_INDEXES = ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,'
+                   ' Transportation, "Health Care", c);'
+                   " INSERT INTO PData VALUES (1,'Ohio','Akron',1.25,1,2,3,4,5,1), (2,'Ohio','Dayton',0.75,0,0,0,0,0,2);"
+                   + ''.join(f'CREATE INDEX P{i} ON PData ({("State", "ID", "City", "c")[i]}, c) WHERE {or_tree(0, 150)};'
+                             for i in range(4)))
+
 SEEDS = {
     'sample': SCHEMA + ROWS,
     'empty_table': SCHEMA,
@@ -46,23 +41,13 @@ SEEDS = {
              ' 0 AS Groceries, 0 AS Housing, 0 AS Utilities, 0 AS Transportation, 0 AS "Health Care" FROM T;'),
     'other_app': 'CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);',
     'indexed': SCHEMA + ROWS + ' CREATE INDEX PDataState ON PData (State);',
-    # Hostile shapes: single calls and statements that the answer time cannot reach.
-    'view_instr': VIEW_OF_ROWS.format(city='City', where="WHERE instr(printf('%.*c', 20000000, 'a'),"
-                                      " printf('%.*c', 2000000, 'a') || 'b') >= 0"),
-    'view_zeroblob': VIEW_OF_ROWS.format(city='zeroblob(1000000000)', where=''),
-    'view_randomblob': VIEW_OF_ROWS.format(city='randomblob(1000000000)', where=''),
-    'view_printf': VIEW_OF_ROWS.format(city="printf('%.*c', 1000000000, 'x')", where=''),
-    'view_chain': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
-                   + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1};' for i in range(1, 40))
-                   + 'CREATE VIEW PData AS SELECT * FROM V39;'),
-    'view_fan': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
-                 + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1} UNION ALL SELECT * FROM V{i - 1};'
-                           for i in range(1, 15))
-                 + 'CREATE VIEW PData AS SELECT * FROM V14;'),
+    # Hostile shapes. PData as a view is refused before it is read, however labelled.
     'view_chain_relabelled': ('CREATE TABLE T (ID INTEGER PRIMARY KEY, State, City); CREATE VIEW V0 AS SELECT * FROM T;'
                               + ''.join(f'CREATE VIEW V{i} AS SELECT * FROM V{i - 1};' for i in range(1, 40))
                               + 'CREATE VIEW PData AS SELECT * FROM V39;' + RELABEL.format(frm='view', to='VIEW')),
-    'costly_plan': COSTLY_PLAN,
+    'partial_indexes': PARTIAL_INDEXES,
+    'trigger_and_views_beside': (SCHEMA + ROWS + ' CREATE VIEW V AS SELECT * FROM PData, PData AS p;'
+                                 ' CREATE TRIGGER Tr AFTER INSERT ON PData BEGIN DELETE FROM PData; END;'),
     'generated_relabelled': ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing,'
                              ' Utilities, Transportation, "Health Care", g AS (trim(City, State)));'
                              " INSERT INTO PData VALUES (1, 'Ohio', 'Akron', 1, 0, 0, 0, 0, 0);"
@@ -74,9 +59,6 @@ SEEDS = {
     'generated_city': ('CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, Name, City AS (upper(Name)), Coef,'
                        ' Groceries, Housing, Utilities, Transportation, "Health Care");'
                        " INSERT INTO PData (ID, State, Name, Coef) VALUES (1, 'Ohio', 'a', 1);"),
-    'endless_rows': ('CREATE VIEW PData AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)'
-                     " SELECT i AS ID, 'Ohio' AS State, 'City' AS City, 1.0 AS Coef, 0 AS Groceries, 0 AS Housing,"
-                     ' 0 AS Utilities, 0 AS Transportation, 0 AS "Health Care" FROM n;'),
 }
 # A FIFO beside a seed, or a name beyond the length limit, cannot travel as a
 # fuzzer input of at most 16 KiB; the store's tests cover them.
