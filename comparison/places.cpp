@@ -1,11 +1,20 @@
 #include "comparison/places.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 
 #include "comparison/engine.h"
 #include "types/error.h"
 
 namespace brevanta {
+namespace {
+
+// A row's record in an SQLite file: a header byte and a byte or more of cell
+// header, and one byte at least for each of State, City and ID.
+constexpr std::size_t kSmallestRowBytes = 4;
+
+}  // namespace
 
 const std::size_t Places::kPlaceBytes = sizeof(Place) + sizeof(CityPrices) + RankedBytesPerPlace;
 
@@ -18,12 +27,19 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     for (std::size_t i = 0; i < places.states_.size(); ++i)
         stateIndex.emplace(places.states_[i], static_cast<std::uint32_t>(i));
 
-    // Room for the most the bound allows, reserved but not touched: only the
-    // pages the file fills are ever resident, and nothing is copied as it grows.
-    const std::size_t maxPlaces = MaxTerminalAnswerBytes / Places::kPlaceBytes;
-    places.names_.reserve(MaxTerminalAnswerBytes);
-    places.places_.reserve(maxPlaces);
-    if (withPrices) places.prices_.reserve(maxPlaces);
+    // Room for all the file can hold within the bound, reserved but not
+    // touched: only the pages its places fill become resident, and nothing is
+    // copied as the lists grow. A file's names take no more bytes than the
+    // file, and each of its rows at least kSmallestRowBytes.
+    std::error_code error;
+    const std::size_t fileBytes = std::filesystem::file_size(store.Path(), error);
+    const std::size_t nameRoom =
+        std::min<std::size_t>(error ? MaxTerminalAnswerBytes : fileBytes, MaxTerminalAnswerBytes);
+    const std::size_t placeRoom =
+        std::min(nameRoom / kSmallestRowBytes + 1, MaxTerminalAnswerBytes / Places::kPlaceBytes);
+    places.names_.reserve(nameRoom);
+    places.places_.reserve(placeRoom);
+    if (withPrices) places.prices_.reserve(placeRoom);
     std::size_t held = AnswerBytes(places.states_);
     std::vector<std::uint32_t> perState(places.states_.size());
     using RowUse = PriceStore::RowUse;
