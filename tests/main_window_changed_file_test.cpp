@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "comparison/engine.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -101,6 +102,35 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              "", "150000 $"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace brevanta::test
+
+namespace brevanta::test {
+namespace {
+
+// Rows whose IDs convert to one number, in a column without a type: each city
+// shows its own row's figures, as the engine's ranking ranks it.
+TEST(FileRepeatingAnId, EachCityShowsItsOwnRowAsTheRankingDoes) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Alabama', 'Home', 1.0, 0, 0, 0, 0, 0),"
+        " ('1', 'Alabama', 'Text', 2.0, 20, 0, 0, 0, 0), (1.0, 'Alabama', 'Real', 3.0, 30, 0, 0, 0, 0),"
+        " (x'31', 'Alabama', 'Blob', 4.0, 40, 0, 0, 0, 0);",
+        "CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation,"
+        " \"Health Care\");");
+    t.ShowAndLoad();
+    TForm1& f = *t.form;
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const Ranking ranking = Rank(store, places, places.Key(0), 100000, std::nullopt, Deadline{});
+    for (int row = 0; row < f.CityList2->count(); ++row) {
+        ClickCity(f.CityList2, row);
+        EXPECT_EQ(f.lSalary->text().toStdString(), KeptPaceText(ranking.Salary(row), ".")) << row;
+        EXPECT_EQ(f.LGroceries->text().toStdString(), PercentText(ranking.Percent(row, Groceries))) << row;
+    }
+    EXPECT_EQ(f.lSalary->text(), "400000 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
 
 }  // namespace
 }  // namespace brevanta::test
