@@ -37,7 +37,7 @@ std::string ReadOnlyUri(const std::string& path) {
     return uri + "?readonly_shm=1";
 }
 
-// A price file's PData is one small table read by three short statements;
+// A price file's PData is one small table read by a few short statements;
 // views and triggers are off, so no statement of the file's own ever runs.
 void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
