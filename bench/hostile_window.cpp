@@ -16,6 +16,7 @@
 // if a pick went wrong or an error box was shown.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
@@ -237,8 +238,8 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         const std::unique_ptr<TForm1> window = StartUp(app, reporter, "Prices");
         TForm1* form = window.get();
-        while (form->Timer->isActive())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QSignalSpy loaded(form, &TForm1::firstLoadFinished);
+        if (!loaded.wait(60000)) throw std::runtime_error("the first load did not finish");
         QApplication::processEvents();
         const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::printf("%s: %d states, %d + %d cities; start-up %.0f ms, peak %ld KiB after the first load\n",

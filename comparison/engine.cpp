@@ -9,8 +9,6 @@
 namespace brevanta {
 namespace {
 
-constexpr std::size_t kDeadlineEvery = 4096;
-
 void Check(const Deadline& deadline, const Places& places) {
     if (deadline.Passed()) DeadlinePassed(places.Path());
 }
@@ -88,7 +86,7 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
     ranking.figures_.resize(places.size());
     for (std::size_t n = 0; n < ranking.order_.size(); ++n) {
-        if (n % kDeadlineEvery == 0) Check(deadline, places);
+        if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
         const std::uint32_t place = ranking.order_[n];
         if (shared[place]) throw Error(SharedIdMessage(store.Path(), places.Key(place)));
         // A click's steps, so that the first failure is the one a click shows.

@@ -213,42 +213,24 @@ void TForm1::CreateControls() {
     lSalary->adjustSize();
     lCity = MakeLabel(this, "lCity", QStringLiteral("Price difference:"), Tahoma(16), 65, 422);
     Label9 = MakeLabel(this, "Label9", {}, Tahoma(16), 210, 422);
-    LGroceries = MakeResult(this, "LGroceries", QStringLiteral("3% more"), QStringLiteral("Groceries price difference"),
-                            288, 422);
+    LGroceries = MakeResult(this, "LGroceries", QStringLiteral("3% more"), {}, 288, 422);
     Label13 = MakeLabel(this, "Label13", {}, Tahoma(16), 210, 457);
-    LHealthcare = MakeResult(this, "LHealthcare", QStringLiteral("4% less"),
-                             QStringLiteral("Health care price difference"), 304, 457);
+    LHealthcare = MakeResult(this, "LHealthcare", QStringLiteral("4% less"), {}, 304, 457);
     Label12 = MakeLabel(this, "Label12", {}, Tahoma(16), 210, 494);
-    LUtilities = MakeResult(this, "LUtilities", QStringLiteral("1% more"), QStringLiteral("Utilities price difference"),
-                            274, 494);
+    LUtilities = MakeResult(this, "LUtilities", QStringLiteral("1% more"), {}, 274, 494);
     Label11 = MakeLabel(this, "Label11", {}, Tahoma(16), 432, 422);
-    LTransportation = MakeResult(this, "LTransportation", QStringLiteral("8% more"),
-                                 QStringLiteral("Transportation price difference"), 548, 422);
+    LTransportation = MakeResult(this, "LTransportation", QStringLiteral("8% more"), {}, 548, 422);
     Label10 = MakeLabel(this, "Label10", {}, Tahoma(16), 432, 457);
-    LHousing =
-        MakeResult(this, "LHousing", QStringLiteral("6% more"), QStringLiteral("Housing price difference"), 502, 457);
-    // The captions are worded as the table of categories words them.
+    LHousing = MakeResult(this, "LHousing", QStringLiteral("6% more"), {}, 502, 457);
+    // Each category's caption, tool tip and result's description, as the table of categories words them.
     const auto categories = CategoryControls();
     for (const CategoryNames& names : Categories) {
-        QLabel* caption = categories[names.category].caption;
+        const auto& [caption, result] = categories[names.category];
         caption->setText(QString::fromUtf8(names.label));
         caption->adjustSize();
+        caption->setToolTip(QString::fromUtf8(names.measures));
+        result->setAccessibleDescription(QString::fromUtf8(names.result));
     }
-    // What each figure measures, so that a person can judge it.
-    Label9->setToolTip(
-        QStringLiteral("All goods, not only food: BEA Regional Price Parities, Goods, 2024\n"
-                       "BEA gives most areas of a state one goods level: 0% between two of its\n"
-                       "cities often means no local figure, not equal prices"));
-    Label10->setToolTip(QStringLiteral("Rents, with an imputed rent for owners: BEA Regional Price Parities, 2024"));
-    Label12->setToolTip(QStringLiteral("Water, sanitation, electricity and gas: BEA Regional Price Parities, 2024"));
-    Label11->setToolTip(
-        QStringLiteral("All other services, not only transport (medical, education, recreation too):\n"
-                       "BEA Regional Price Parities, Other services, 2024\n"
-                       "BEA gives most areas of a state one services level: 0% between two of its\n"
-                       "cities often means no local figure, not equal prices"));
-    Label13->setToolTip(
-        QStringLiteral("Employer health-insurance premiums (single coverage): AHRQ MEPS-IC, 2025\n"
-                       "One figure per state: two cities of one state always show 0%"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

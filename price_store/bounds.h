@@ -15,10 +15,18 @@ namespace brevanta {
 // How long one user action (or one terminal answer) may keep its user waiting:
 // it reaches opening, the schema's loading and every statement's steps.
 inline constexpr std::chrono::milliseconds AnswerTime{3000};
+// How often a running statement looks at its deadline, in SQLite's VM
+// operations, and how often the program's own loops over places do, in places.
+inline constexpr int DeadlineCheckOperations = 100;
+inline constexpr std::size_t DeadlineCheckPlaces = 4096;
 // How long a query may wait for another program's lock ("database is locked").
 inline constexpr std::chrono::milliseconds LockWait{1000};
 
 // Memory.
+// SQLite's page cache for one connection: a list steps once through a large
+// index and never comes back, and every fresh page of a bigger cache is a page
+// fault (about 450 of them for a 10^6-row file's first load).
+inline constexpr int PageCacheKiB = 256;
 // SQLite's own heap, for the whole process: what a schema of large indexes or
 // CHECKs, or a row of huge values, may make SQLite build.
 inline constexpr long long MaxSqliteHeapBytes = 16 * 1024 * 1024;

@@ -90,12 +90,9 @@ Database::Database(const std::string& path, const QueryLimits& limits, const Dea
     sqlite3_busy_timeout(Handle(), static_cast<int>(limits.busyTimeout.count()));
     {
         const DeadlineWatch watch(*this, deadline);
-        // A small page cache: the state list steps once through a large index
-        // and never comes back, and every fresh page of a bigger cache is a
-        // page fault (about 450 of them for a 10^6-row file's first load).
-        if (sqlite3_exec(Handle(), "PRAGMA query_only=1; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-256", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
-            Fail();
+        const std::string pragmas =
+            "PRAGMA query_only=1; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-" + std::to_string(PageCacheKiB);
+        if (sqlite3_exec(Handle(), pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
     }
     CheckSchema(deadline);
 }
@@ -160,7 +157,8 @@ void DeadlinePassed(const std::string& path) {
 
 DeadlineWatch::DeadlineWatch(const Database& db, const Deadline& deadline) : db_(db.Handle()) {
     if (deadline.Passed()) DeadlinePassed(db.Path());
-    sqlite3_progress_handler(db_, 100, &DeadlineWatch::OnProgress, const_cast<Deadline*>(&deadline));
+    sqlite3_progress_handler(db_, DeadlineCheckOperations, &DeadlineWatch::OnProgress,
+                             const_cast<Deadline*>(&deadline));
 }
 
 DeadlineWatch::~DeadlineWatch() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }

@@ -89,8 +89,8 @@ bool IsControl(std::string_view character) {
 }
 
 constexpr std::string_view kPdf = "\u202C";
-constexpr std::string_view kFsi = "\u2068";
-constexpr std::string_view kPdi = "\u2069";
+constexpr std::string_view kFsi = IsolateOpen;
+constexpr std::string_view kPdi = IsolateClose;
 
 // LRI, RLI, FSI; with LRE, RLE, LRO and RLO, the openers.
 bool IsIsolateOpener(std::string_view character) {

@@ -29,7 +29,10 @@ namespace brevanta {
 // UTF-8 are kept, one character each. Every name the program shows goes
 // through here too.
 inline constexpr std::string_view LineBreakMark = "\u21B5";  // ↵
-inline constexpr std::string_view ControlMark = "\uFFFD";    // �
+// What isolates a text that could reorder its neighbours: FSI before, PDI after.
+inline constexpr std::string_view IsolateOpen = "\u2068";
+inline constexpr std::string_view IsolateClose = "\u2069";
+inline constexpr std::string_view ControlMark = "\uFFFD";  // �
 std::string MessageQuote(std::string_view text);
 
 // A whole decimal number in the signed 32-bit range: an optional sign and one

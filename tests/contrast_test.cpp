@@ -3,6 +3,7 @@
 // scale (CTest runs it at 1 and at 2), and in the hover and pressed states
 // that the base style draws for the pickers and the slider.
 #include <QApplication>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -135,8 +136,9 @@ protected:
     ControlEdge() {
         WriteDatabase(dir_.Path() / "Prices", std::string(kPDataSchema) + kSampleRows);
         window_ = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter_, "Prices");
-        for (int i = 0; i < 1000 && window_->Timer->isActive(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The load runs at the timer's first tick, from the event loop.
+        QSignalSpy loaded(window_.get(), &TForm1::firstLoadFinished);
+        EXPECT_TRUE(loaded.wait(10000)) << "the first load did not finish";
         window_->LinkLabel->setFocus();
         QApplication::processEvents();
     }

@@ -45,9 +45,10 @@ using WindowSalary = LoadedWindow;
 TEST_F(WindowLoad, FirstLoadShowsFirstStateFirstTwoCities) {
     EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join('|').toStdString();
     EXPECT_EQ(Items(f.CState1), (QStringList{"Alabama", "Texas"}));
-    EXPECT_EQ(Items(f.CState2), Items(f.CState1));
-    EXPECT_EQ(f.CState1->currentIndex(), 0);
-    EXPECT_EQ(f.CState2->currentIndex(), 0);
+    // One list of states serves both pickers; what can differ is each one's pick.
+    EXPECT_EQ(f.CState2->model(), f.CState1->model());
+    EXPECT_EQ(f.CState1->currentText(), "Alabama");
+    EXPECT_EQ(f.CState2->currentText(), "Alabama");
     EXPECT_EQ(Items(f.CityList1), (QStringList{"Anniston", "Auburn-Opelika", "Birmingham", "Mobile"}));
     EXPECT_EQ(Selected(f.CityList1), 0);
     EXPECT_EQ(Selected(f.CityList2), 1);
@@ -69,6 +70,8 @@ TEST_F(WindowChoices, PickingTargetStateRefreshesAtOnceAndKeepsHome) {
     EXPECT_EQ(Selected(f.CityList2), 0);
     EXPECT_EQ(Selected(f.CityList1), 2);
     EXPECT_EQ(Items(f.CityList1).size(), 4);
+    EXPECT_EQ(f.CState1->currentText(), "Alabama");  // the shared list keeps each picker's own pick
+    EXPECT_EQ(f.CState2->currentText(), "Texas");
     // Birmingham (0.92569; -1, -20, 3, -3, 5) to Austin (1.25; 10, 50, -5, 2, 0).
     EXPECT_EQ(Results(f), (QStringList{"Comparable salary in Austin, Texas:", "135034 $", "11% more", "88% more",
                                        "8% less", "5% more", "5% less"}));

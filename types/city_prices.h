@@ -7,7 +7,7 @@
 namespace brevanta {
 
 enum Category : std::size_t { Groceries, Housing, Utilities, Transportation, HealthCare };
-inline constexpr std::size_t CategoryCount = 5;
+inline constexpr std::size_t CategoryCount = HealthCare + 1;
 
 // A city's figures: its overall cost coefficient and one price index per
 // category, where v stands for the level 100 + v on a scale common to all cities.
