@@ -183,12 +183,12 @@ int AnswerInTerminal(const terminal::Request& request) {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     terminal::Settings settings;
-    settings.decimalSeparator = std::string(LocaleDecimalSeparator().Text());
+    settings.decimalSeparator = LocaleDecimalSeparator();
     const char* term = std::getenv("TERM");
     const char* noColor = std::getenv("NO_COLOR");
     settings.bold = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
                     !(term != nullptr && std::string_view(term) == "dumb");
-    PriceStore store(DecimalSeparator(settings.decimalSeparator), PricesPath());
+    PriceStore store(settings.decimalSeparator, PricesPath());
     terminal::Output out(stdout);
     terminal::Output err(stderr);
     return terminal::Answer(request, store, settings, out, err);

@@ -62,7 +62,8 @@ void Compare(benchmark::State& state, const Dataset* data) {
         std::size_t i = 0;
         for (auto _ : state) {
             const auto [home, target] = PairAt(places.size(), i++);
-            const ComparisonTexts c = CompareTexts(store, places, home, target, 100000, ".", Deadline{});
+            const ComparisonTexts c =
+                CompareTexts(store, places, home, target, 100000, DecimalSeparator("."), Deadline{});
             std::string texts = c.caption + c.salaryText;
             for (const std::string& percent : c.percentText)
                 texts += percent;

@@ -61,7 +61,7 @@ bool Answer(const Dataset& data, const std::string& home, terminal::Format forma
     std::setvbuf(sink.get(), nullptr, _IOFBF, 1 << 16);
     terminal::Output out(sink.get());
     terminal::Output err;
-    if (terminal::Answer(request, store, {"."}, out, err) != terminal::kAnswered) {
+    if (terminal::Answer(request, store, {DecimalSeparator(".")}, out, err) != terminal::kAnswered) {
         if (!err.Held().ends_with(std::string(kInterrupted) + ".\n")) throw std::runtime_error(err.Held());
         return false;
     }

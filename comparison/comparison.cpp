@@ -72,7 +72,7 @@ std::string PercentText(std::int64_t percent) {
 
 // The general floating-point format with 15 significant digits. Every int64 is
 // exact in extended precision, so the decimal rounding is done on the integer.
-std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator) {
+std::string SalaryText(std::int64_t salary, const DecimalSeparator& separator) {
     constexpr int kPrecision = 15;
     constexpr std::uint64_t kPlainLimit = 1'000'000'000'000'000;  // 10^15
     const std::string sign = salary < 0 ? "-" : "";
@@ -93,7 +93,7 @@ std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator) {
     std::string digits = std::to_string(mantissa);
     digits.erase(digits.find_last_not_of('0') + 1);
     std::string text = sign + digits.front();
-    if (digits.size() > 1) text.append(decimalSeparator).append(digits, 1);
+    if (digits.size() > 1) text.append(separator.Text()).append(digits, 1);
     return text + "E" + std::to_string(exponent) + " $";
 }
 

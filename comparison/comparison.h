@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "types/city_prices.h"
+#include "types/decimal_separator.h"
 
 namespace brevanta {
 
@@ -28,7 +29,7 @@ std::int64_t ComparableSalary(std::int32_t salary, double ratio);  // only for r
 ComparisonResult CompareCities(const CityPrices& home, const CityPrices& target, double& ratio);
 
 std::string PercentText(std::int64_t percent);
-std::string SalaryText(std::int64_t salary, std::string_view decimalSeparator);
+std::string SalaryText(std::int64_t salary, const DecimalSeparator& separator);
 std::string ZeroSalaryText();
 std::string ComparableCaption(std::string_view city, std::string_view state);
 

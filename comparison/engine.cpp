@@ -46,8 +46,8 @@ std::optional<std::int64_t> KeptPace(double ratio, const std::function<std::int3
     return ComparableSalary(salary(), ratio);
 }
 
-std::string KeptPaceText(const std::optional<std::int64_t>& salary, std::string_view decimalSeparator) {
-    return salary ? SalaryText(*salary, decimalSeparator) : ZeroSalaryText();
+std::string KeptPaceText(const std::optional<std::int64_t>& salary, const DecimalSeparator& separator) {
+    return salary ? SalaryText(*salary, separator) : ZeroSalaryText();
 }
 
 std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& result) {
@@ -58,13 +58,13 @@ std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& resu
 }
 
 ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_t home, std::size_t target,
-                             std::int32_t salary, std::string_view decimalSeparator, const Deadline& deadline) {
+                             std::int32_t salary, const DecimalSeparator& separator, const Deadline& deadline) {
     double ratio = 0;
     const ComparisonResult result = ComparePair(store, places.Key(home), places.Key(target), deadline, ratio);
     ComparisonTexts texts;
     texts.caption = ComparableCaption(MessageQuote(places.City(target)), MessageQuote(places.State(target)));
     texts.salary = KeptPace(ratio, [salary] { return salary; });
-    texts.salaryText = KeptPaceText(texts.salary, decimalSeparator);
+    texts.salaryText = KeptPaceText(texts.salary, separator);
     texts.percent = result.Percent;
     texts.percentText = PercentTexts(result);
     return texts;

@@ -30,7 +30,7 @@ ComparisonResult ComparePair(PriceStore& store, const CityKey& home, const CityK
 // above 0, in which case `salary` is not asked for.
 std::optional<std::int64_t> KeptPace(double ratio, const std::function<std::int32_t()>& salary);
 // Its text: SalaryText, or ZeroSalaryText for none.
-std::string KeptPaceText(const std::optional<std::int64_t>& salary, std::string_view decimalSeparator);
+std::string KeptPaceText(const std::optional<std::int64_t>& salary, const DecimalSeparator& separator);
 // The five percentages' texts, in the order of Categories.
 std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& result);
 
@@ -42,7 +42,7 @@ struct ComparisonTexts {
     std::array<std::string, CategoryCount> percentText;
 };
 ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_t home, std::size_t target,
-                             std::int32_t salary, std::string_view decimalSeparator, const Deadline& deadline);
+                             std::int32_t salary, const DecimalSeparator& separator, const Deadline& deadline);
 
 // A ranking: places compared with one home, the lowest comparable salary
 // first, equal ones in the window's order.

@@ -263,7 +263,7 @@ void TForm1::UpdateComparison(const Deadline& action) {
     SetCaption(lComparable,
                ComparableCaption(CityList2->item(target)->text().toStdString(), CState2->currentText().toStdString()));
     lSalary->move(lComparable->x() + lComparable->width() + 10, lSalary->y());
-    SetCaption(lSalary, KeptPaceText(KeptPace(C, [this] { return ParseSalary(); }), decimalSeparator_.Text()));
+    SetCaption(lSalary, KeptPaceText(KeptPace(C, [this] { return ParseSalary(); }), decimalSeparator_));
 
     const auto categories = CategoryControls();
     const auto texts = PercentTexts(result);
@@ -279,7 +279,7 @@ void TForm1::TrackBar1Change() {
     SetSalaryText(QString::number(TrackBar1->value()));
     // With no ratio above 0 yet, the label keeps what it shows.
     if (const auto kept = KeptPace(C, [this] { return TrackBar1->value(); }))
-        SetCaption(lSalary, KeptPaceText(kept, decimalSeparator_.Text()));
+        SetCaption(lSalary, KeptPaceText(kept, decimalSeparator_));
 }
 
 void TForm1::LinkLabelLinkClick() {

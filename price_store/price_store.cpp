@@ -58,7 +58,7 @@ std::optional<std::int32_t> ConvertedId(Statement& rows) {
     }
 }
 
-CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
+CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
     CityPrices prices;
     const int coef = rows.Field("Coef");
     // A finite real number has no locale-dependent text form worth going
@@ -66,7 +66,7 @@ CityPrices ReadPrices(Statement& rows, std::string_view decimalSeparator) {
     if (rows.Type(coef) == SQLITE_FLOAT && std::isfinite(rows.Double(coef))) {
         prices.Coef = rows.Double(coef);
     } else {
-        prices.Coef = static_cast<double>(StrToFloat(rows.Text(coef), decimalSeparator));
+        prices.Coef = static_cast<double>(StrToFloat(rows.Text(coef), separator));
     }
     // An integer in range is the number its text form gives; any other value
     // goes through its text form, and fails there if it is no such number.
@@ -214,11 +214,11 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
         if (!id) continue;
         std::optional<CityPrices> prices;
         if (takes(home, *id, pair.Home)) {
-            prices = ReadPrices(rows, decimalSeparator_.Text());
+            prices = ReadPrices(rows, decimalSeparator_);
             pair.Home = prices;
         }
         if (takes(target, *id, pair.Target)) {
-            if (!prices) prices = ReadPrices(rows, decimalSeparator_.Text());
+            if (!prices) prices = ReadPrices(rows, decimalSeparator_);
             pair.Target = prices;
         }
     }
@@ -230,7 +230,7 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
 std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Deadline& deadline, std::size_t maxBytes) {
     std::vector<CityRow> cities;
     EachCityOf(state, deadline, maxBytes, [&](Statement& rows, CityEntry&& entry) {
-        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_.Text())});
+        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_)});
     });
     return cities;
 }
@@ -248,7 +248,7 @@ void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(st
         const RowUse wanted = use(rows.TextView(rows.Field("State")));
         if (wanted == RowUse::Skip) continue;
         row.ID = ReadId(rows);
-        row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, decimalSeparator_.Text()) : CityPrices{};
+        row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, decimalSeparator_) : CityPrices{};
         row.State = rows.TextView(rows.Field("State"));
         row.City = rows.TextView(rows.Field("City"));
         take(row);

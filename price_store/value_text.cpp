@@ -204,8 +204,8 @@ std::int32_t StrToInt(std::string_view text) {
     throw Error("''" + MessageQuote(text) + "'' is not a valid integer value");
 }
 
-long double StrToFloat(std::string_view text, std::string_view decimalSeparator) {
-    const std::string number = ToCFormat(text, decimalSeparator);
+long double StrToFloat(std::string_view text, const DecimalSeparator& separator) {
+    const std::string number = ToCFormat(text, separator.Text());
     if (!number.empty() && CLocale() != locale_t{}) {
         char* end = nullptr;
         const long double value = strtold_l(number.c_str(), &end, CLocale());

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "price_store/bounds.h"
+#include "types/decimal_separator.h"
 
 namespace brevanta {
 
@@ -44,6 +45,6 @@ std::int32_t StrToInt(std::string_view text);
 // with at most one separator, an optional exponent (E or e, optional sign,
 // digits). The result must be finite as a double. Otherwise throws Error with
 // "'<text>' is not a valid floating point value", the text as MessageQuote() gives it.
-long double StrToFloat(std::string_view text, std::string_view decimalSeparator);
+long double StrToFloat(std::string_view text, const DecimalSeparator& separator);
 
 }  // namespace brevanta

@@ -27,8 +27,8 @@ struct Request {
 };
 
 struct Settings {
-    std::string decimalSeparator;  // the user's locale's, as the window reads prices and writes salaries
-    bool bold = false;             // text only, and only where the output is a terminal
+    DecimalSeparator decimalSeparator{"."};  // the user's locale's, as the window reads prices and writes salaries
+    bool bold = false;                       // text only, and only where the output is a terminal
 };
 
 // Answers the request from `store` under one answer time: the answer to `out`,

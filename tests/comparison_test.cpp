@@ -243,10 +243,10 @@ TEST(ResultTexts, SalaryUnderBothSeparators) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.salary);
-        EXPECT_EQ(SalaryText(c.salary, "."), c.point);
-        EXPECT_EQ(SalaryText(c.salary, ","), c.comma);
+        EXPECT_EQ(SalaryText(c.salary, DecimalSeparator(".")), c.point);
+        EXPECT_EQ(SalaryText(c.salary, DecimalSeparator(",")), c.comma);
     }
-    EXPECT_EQ(SalaryText(1500000000000000, "\u066B"), "1\u066B5E15 $");
+    EXPECT_EQ(SalaryText(1500000000000000, DecimalSeparator("\u066B")), "1\u066B5E15 $");
 }
 
 TEST(ResultTexts, FixedTexts) {

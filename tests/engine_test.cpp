@@ -73,7 +73,7 @@ TEST_F(EngineTest, RankingIsTheLowestSalaryFirstTiesInTheWindowsOrder) {
     EXPECT_EQ(Listed(places, utah.Order()), "Ogden, Utah#5;Provo, Utah#4;");
     // Every figure is a click's.
     for (const std::uint32_t place : all.Order()) {
-        const ComparisonTexts click = CompareTexts(store, places, 0, place, 100000, ".", Deadline{});
+        const ComparisonTexts click = CompareTexts(store, places, 0, place, 100000, DecimalSeparator("."), Deadline{});
         EXPECT_EQ(click.salary.value_or(0), all.Salary(place));
         for (std::size_t k = 0; k < CategoryCount; ++k)
             EXPECT_EQ(click.percent[k], all.Percent(place, k));
@@ -122,7 +122,8 @@ TEST_F(EngineTest, SharedIdsAcrossTypesRankAsEachClickShows) {
     for (std::uint32_t home = 0; home < places.size(); ++home) {
         const Ranking ranking = Rank(store, places, places.Key(home), 100, std::nullopt, Deadline{});
         for (std::uint32_t place = 0; place < places.size(); ++place) {
-            const ComparisonTexts click = CompareTexts(store, places, home, place, 100, ".", Deadline{});
+            const ComparisonTexts click =
+                CompareTexts(store, places, home, place, 100, DecimalSeparator("."), Deadline{});
             EXPECT_EQ(click.salary.value_or(0), ranking.Salary(place)) << home << " " << place;
         }
         EXPECT_EQ(ranking.Salary(home), 100);

@@ -125,7 +125,7 @@ TEST(FileRepeatingAnId, EachCityShowsItsOwnRowAsTheRankingDoes) {
     const Ranking ranking = Rank(store, places, places.Key(0), 100000, std::nullopt, Deadline{});
     for (int row = 0; row < f.CityList2->count(); ++row) {
         ClickCity(f.CityList2, row);
-        EXPECT_EQ(f.lSalary->text().toStdString(), KeptPaceText(ranking.Salary(row), ".")) << row;
+        EXPECT_EQ(f.lSalary->text().toStdString(), KeptPaceText(ranking.Salary(row), DecimalSeparator("."))) << row;
         EXPECT_EQ(f.LGroceries->text().toStdString(), PercentText(ranking.Percent(row, Groceries))) << row;
     }
     EXPECT_EQ(f.lSalary->text(), "400000 $");

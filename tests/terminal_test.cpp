@@ -72,7 +72,7 @@ TEST_P(TerminalMatchesWindow, SameTextsOrSameError) {
     request.salary = c.salary;
     terminal::Output out;
     terminal::Output err;
-    const int status = terminal::Answer(request, store, {"."}, out, err);
+    const int status = terminal::Answer(request, store, {DecimalSeparator(".")}, out, err);
 
     if (!windowDone) {
         ASSERT_EQ(t.reporter.messages.size(), 1);

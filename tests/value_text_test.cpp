@@ -115,10 +115,10 @@ TEST(ValueTextTest, StrToFloatFollowsTheGivenSeparatorExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE("text: " + c.text + "  separator: " + c.separator);
         if (c.value) {
-            EXPECT_EQ(StrToFloat(c.text, c.separator), *c.value);
+            EXPECT_EQ(StrToFloat(c.text, DecimalSeparator(c.separator)), *c.value);
         } else {
             try {
-                StrToFloat(c.text, c.separator);
+                StrToFloat(c.text, DecimalSeparator(c.separator));
                 ADD_FAILURE() << "accepted";
             } catch (const Error& e) {
                 EXPECT_EQ(e.what(), "'" + MessageQuote(c.text) + "' is not a valid floating point value");

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (result.Ratio > 0) {
             const std::int64_t comparable = brevanta::ComparableSalary(salary, result.Ratio);
-            const std::string text = brevanta::SalaryText(comparable, separator);
+            const std::string text = brevanta::SalaryText(comparable, brevanta::DecimalSeparator(separator));
             if (text.size() < 3 || text.substr(text.size() - 2) != " $") std::abort();
         }
     } catch (const brevanta::Error&) {
