@@ -3,6 +3,7 @@
 #include <QFont>
 #include <algorithm>
 
+#include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 
 namespace brevanta {
@@ -143,8 +144,15 @@ bool RankingModel::Less(int leftRow, int rightRow, int column) const {
 
 bool RankingModel::Contains(int row, const QString& text) const {
     const std::uint32_t place = PlaceAt(row);
-    return shownStates_[places_.StateOf(place)].contains(text, Qt::CaseInsensitive) ||
-           ShownName(places_.City(place)).contains(text, Qt::CaseInsensitive);
+    if (shownStates_[places_.StateOf(place)].contains(text, Qt::CaseInsensitive)) return true;
+    const std::string_view city = places_.City(place);
+    // A short name of printable ASCII is shown as stored; building every
+    // shown name made a filter of 10^4 rows take 50 ms.
+    const bool plain = city.size() <= MaxQuotedCharacters &&
+                       std::all_of(city.begin(), city.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    if (plain)
+        return QLatin1StringView(city.data(), static_cast<qsizetype>(city.size())).contains(text, Qt::CaseInsensitive);
+    return ShownName(city).contains(text, Qt::CaseInsensitive);
 }
 
 RankingProxy::RankingProxy(RankingModel* model, QObject* parent) : QSortFilterProxyModel(parent), model_(model) {
@@ -155,7 +163,8 @@ RankingProxy::RankingProxy(RankingModel* model, QObject* parent) : QSortFilterPr
 void RankingProxy::SetFilter(const QString& text) {
     if (text == filter_) return;
     filter_ = text;
-    invalidateRowsFilter();
+    // Rebuilt whole: row by row, the removals took 4.6 s on 10^5 rows.
+    invalidate();
 }
 
 bool RankingProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

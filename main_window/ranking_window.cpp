@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <malloc.h>
 
 #include "comparison/engine.h"
 #include "main_window/announcer.h"
@@ -146,6 +147,8 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
 void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::optional<PlaceKey>& target,
                            std::int32_t salary, const Deadline& deadline) {
     if (!ranked_ || !(ranked_->home == home) || ranked_->salary != salary) {
+        // The last ranking goes first: a million places held twice passed 200 MiB.
+        Clear();
         try {
             Places places = ReadPlaces(store, deadline, true);
             Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
@@ -168,6 +171,8 @@ void RankingWindow::Forget() { ranked_.reset(); }
 void RankingWindow::Clear() {
     ranked_.reset();
     Model->Clear();
+    // Its pages go back, as the window's lists hand theirs back.
+    malloc_trim(0);
     Caption->clear();
     UpdateCount();
 }
