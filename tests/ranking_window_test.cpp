@@ -2,7 +2,9 @@
 // driven with real clicks and keys: its rows are the engine's, they sort and
 // filter, follow the window's home and salary, and a row's activation is a
 // user's pick of that area.
+#include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSlider>
@@ -10,8 +12,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 #include "comparison/engine.h"
+#include "main_window/announcer.h"
 #include "main_window/ranking_model.h"
 #include "main_window/ranking_window.h"
 #include "shown_text/shown_text.h"
@@ -257,6 +263,31 @@ TEST_F(Ranked, CtrlCCopiesTheSelectedRowsUnderTheHeaders) {
               "Mark\tPlace\tComparable salary\tGroceries\tHousing\tUtilities\tTransportation\tHealth Care\n"
               "\tDallas, Texas\t50000 $\t0%\t0%\t0%\t0%\t100% less\n"
               "\tBirmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
+}
+
+// A screen reader reads a cell as its column's header and its value, the
+// marks as words, and hears the filter's count once the typing pauses.
+TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w->Table);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* cell =
+        table->tableInterface()->cellAt(3, RankingModel::FirstCategoryColumn + static_cast<int>(Housing));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->tableCellInterface()->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name), "Housing");
+    EXPECT_EQ(cell->text(QAccessible::Name), "0%");
+    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "(home)");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Filter)->text(QAccessible::Name), "Filter by place or state");
+
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QTest::keyClicks(w->Filter, "tex");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < Announcer::kPauseMs + 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    EXPECT_EQ(w->Announcements->Told(), "2 of 6 areas");
+    EXPECT_EQ(w->Count->text(), "2 of 6 areas");
 }
 
 // A failure leaves one error box and an empty table, never the last ranking.
