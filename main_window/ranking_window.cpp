@@ -24,7 +24,7 @@ int ColumnWidth(const QFontMetrics& metrics, std::initializer_list<QString> text
     int width = 0;
     for (const QString& text : texts)
         width = std::max(width, metrics.horizontalAdvance(text));
-    return width + 2 * metrics.averageCharWidth() + 8;
+    return width + metrics.averageCharWidth() + 8;
 }
 
 }  // namespace
@@ -92,13 +92,15 @@ RankingWindow::RankingWindow(std::string decimalSeparator, std::function<void(co
     QHeaderView* columns = Table->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
+    columns->setStretchLastSection(true);
     // The ranking's own order until a header is clicked.
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     Table->setSortingEnabled(true);
     const QFontMetrics headerMetrics(columns->font());
     const auto header = [this](int c) { return Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
-    Table->setColumnWidth(RankingModel::MarkColumn, ColumnWidth(metrics, {QStringLiteral("(home, target)")}));
-    Table->setColumnWidth(RankingModel::PlaceColumn, metrics.averageCharWidth() * 44);
+    Table->setColumnWidth(RankingModel::MarkColumn,
+                          ColumnWidth(metrics, {QStringLiteral("(target)"), header(RankingModel::MarkColumn)}));
+    Table->setColumnWidth(RankingModel::PlaceColumn, metrics.averageCharWidth() * 40);
     Table->setColumnWidth(RankingModel::SalaryColumn,
                           ColumnWidth(headerMetrics, {header(RankingModel::SalaryColumn) + QStringLiteral("  ^")}));
     for (int c = RankingModel::FirstCategoryColumn; c < RankingModel::kColumns; ++c)
@@ -115,11 +117,16 @@ RankingWindow::RankingWindow(std::string decimalSeparator, std::function<void(co
     layout->addWidget(Table, 1);
     setTabOrder(Filter, Table);
 
-    int tableWidth = Table->verticalHeader()->sizeHint().width() + 2 * Table->frameWidth() + 24;
+    // The row header is sized once rows come; room for seven digits, and the scroll bar.
+    int tableWidth = metrics.horizontalAdvance(QStringLiteral("0000000")) + 12 + 2 * Table->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     for (int c = 0; c < RankingModel::kColumns; ++c)
         tableWidth += Table->columnWidth(c);
-    resize(tableWidth + layout->contentsMargins().left() + layout->contentsMargins().right(),
-           rows->defaultSectionSize() * 20 + 120);
+    // Whole where the screen has room, at any scale; scrolled where it has not.
+    const QRect screenRoom = screen()->availableGeometry();
+    resize(std::min(tableWidth + layout->contentsMargins().left() + layout->contentsMargins().right(),
+                    screenRoom.width() * 9 / 10),
+           std::min(rows->defaultSectionSize() * 20 + 120, screenRoom.height() * 8 / 10));
 
     Announcements = new Announcer(
         this, [] {}, [this] { return CountText(); });
