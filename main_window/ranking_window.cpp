@@ -13,7 +13,6 @@
 #include "comparison/engine.h"
 #include "main_window/announcer.h"
 #include "main_window/ranking_model.h"
-#include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 
 namespace brevanta {

@@ -273,7 +273,9 @@ void TForm1::CreateControls() {
     RankingLink->setToolTip(QStringLiteral("Every area compared with where you live (Ctrl+R)"));
     RankingLink->setOpenExternalLinks(false);
     RankingLink->setFont(Tahoma(16));
-    RankingLink->move(432, 494);
+    // Room around the text for the focus ring; the text itself starts at (432, 494).
+    RankingLink->setContentsMargins(4, 2, 4, 2);
+    RankingLink->move(428, 492);
     RankingLink->adjustSize();
 
     Timer = new QTimer(this);
