@@ -140,6 +140,12 @@ RankingWindow::RankingWindow(std::string decimalSeparator, std::function<void(co
 
 RankingWindow::~RankingWindow() = default;
 
+// Closed, it holds nothing: a million places are 100 MiB, and reopened it reads the file again.
+void RankingWindow::closeEvent(QCloseEvent* event) {
+    Clear();
+    QWidget::closeEvent(event);
+}
+
 // As a dialog closes: Escape that no control of the window took.
 void RankingWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -158,7 +164,11 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
         try {
             Places places = ReadPlaces(store, deadline, true);
             Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
+            // The table shows the ranking's figures; the places' own are 32 bytes a place.
+            places.DropPrices();
             Model->Reset(std::move(places), std::move(ranking));
+            // What reading and ranking needed only for a while goes back too.
+            malloc_trim(0);
         } catch (...) {
             Clear();
             throw;
