@@ -158,6 +158,28 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         row("the window started through brevanta, extra wall time", "shipped, offscreen", Format("%.2f ms", *execWall),
             "", "", "", std::nullopt);
     }
+    // The window's ranking of every area: opened against start-up on the
+    // shipped file; opened, sorted and filtered within the answer time and
+    // the memory bound on the largest.
+    const auto rankingOpen = Counter(results, "window/Ranking/shipped", "median_ms");
+    if (rankingOpen && startUpWall)
+        row("opening the ranking window, painted, vs start-up", "shipped, offscreen", Format("%.3f ms", *rankingOpen),
+            Format("%.1f ms", *startUpWall), Format("%.3f x", *rankingOpen / *startUpWall), "<= 0.15 x",
+            *rankingOpen / *startUpWall <= 0.15);
+    if (largestMeasured) {
+        const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
+        const std::string bench = "window/Ranking/" + largest;
+        for (const auto& [counter, measure] : {std::pair{"median_ms", "opening the ranking window, painted"},
+                                               std::pair{"sort_ms", "sorting the ranking by a column, painted"},
+                                               std::pair{"filter_ms", "filtering the ranking, painted"}}) {
+            if (const auto ms = Counter(results, bench, counter))
+                row(std::string(measure) + ", vs the answer time", largest, Format("%.1f ms", *ms),
+                    Format("%.0f ms", answerMs), Format("%.2f x", *ms / answerMs), "<= 1.00 x", *ms / answerMs <= 1.00);
+        }
+        if (const auto resident = Counter(results, bench, "resident_MiB"))
+            row("resident memory with the ranking open", largest, Format("%.1f MiB", *resident), "", "", "<= 150 MiB",
+                *resident <= 150);
+    }
     if (largestMeasured) {
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");

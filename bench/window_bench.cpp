@@ -10,12 +10,17 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTimer>
+#include <fstream>
 #include <unistd.h>
 
 #include "bench/bench.h"
 #include "main_window/error_reporter.h"
 #include "app/startup.h"
+#include "main_window/ranking_model.h"
+#include "main_window/ranking_window.h"
 #include "main_window/tform1.h"
 
 namespace brevanta::bench {
@@ -232,6 +237,42 @@ void SliderDrag(benchmark::State& state, const Dataset* data) {
     });
 }
 
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return -1;
+}
+
+// The ranking of every area opened as Ctrl+R opens it, until painted; then a
+// sort by the comparable salary, highest first, and a filter of two letters,
+// each until painted; then closed.
+void RankingWindowOpen(benchmark::State& state, const Dataset* data) {
+    RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, Samples& samples) {
+        std::vector<double> sorts, filters;
+        double resident = 0;
+        s.counters["before_MiB"] = ResidentMiB();
+        for (auto _ : s) {
+            const double ms = Timed([&] { form.Guarded([&] { form.OpenRanking(); }); });
+            s.SetIterationTime(ms / 1000);
+            samples.times.push_back(ms);
+            RankingWindow& ranking = *form.Ranking;
+            resident = std::max(resident, ResidentMiB());
+            sorts.push_back(
+                Timed([&] { ranking.Table->sortByColumn(RankingModel::SalaryColumn, Qt::DescendingOrder); }));
+            filters.push_back(Timed([&] { ranking.Filter->setText(QStringLiteral("an")); }));
+            resident = std::max(resident, ResidentMiB());
+            ranking.Filter->clear();
+            ranking.Table->sortByColumn(-1, Qt::AscendingOrder);
+            ranking.close();
+            QApplication::processEvents();
+        }
+        s.counters["sort_ms"] = Median(sorts);
+        s.counters["filter_ms"] = Median(filters);
+        s.counters["resident_MiB"] = resident;
+    });
+}
+
 }  // namespace
 
 void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
@@ -242,7 +283,7 @@ void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke) 
             int iterations;
         };
         for (const Case& c : {Case{"CityClick", &CityClick, 200}, Case{"StateChange", &StateChange, 15},
-                              Case{"SliderDrag", &SliderDrag, 10}}) {
+                              Case{"SliderDrag", &SliderDrag, 10}, Case{"Ranking", &RankingWindowOpen, 10}}) {
             auto* bench = benchmark::RegisterBenchmark(("window/" + std::string(c.name) + "/" + data.label).c_str(),
                                                        c.function, &data);
             bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(smoke ? 1 : c.iterations);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "price_store/value_text.h"
 #include "types/error.h"
@@ -32,6 +33,29 @@ std::vector<bool> SharedKeys(const Places& places, std::vector<std::uint32_t> ra
         if (key(ranked[i - 1]) == key(ranked[i])) shared[ranked[i - 1]] = shared[ranked[i]] = true;
     return shared;
 }
+
+// A category's percentage against one home depends on the place's index
+// alone: computed once per index value in the range real files use. Computed
+// for every place, it was a third of ranking a million.
+class KnownPercents {
+public:
+    explicit KnownPercents(const CityPrices& home) : home_(home), known_(std::make_unique<Known>()) {}
+
+    std::int64_t operator()(std::size_t category, std::int32_t target) {
+        const std::int64_t slot = std::int64_t{target} - kLowest;
+        if (slot < 0 || slot >= kSlots) return CategoryPercent(home_.Index[category], target);
+        std::optional<std::int64_t>& known = (*known_)[category][static_cast<std::size_t>(slot)];
+        if (!known) known = CategoryPercent(home_.Index[category], target);
+        return *known;
+    }
+
+private:
+    static constexpr std::int64_t kLowest = -128;
+    static constexpr std::int64_t kSlots = 1024;
+    using Known = std::array<std::array<std::optional<std::int64_t>, kSlots>, CategoryCount>;
+    const CityPrices& home_;
+    std::unique_ptr<Known> known_;
+};
 
 }  // namespace
 
@@ -84,15 +108,18 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     Ranking ranking;
     ranking.order_ = RankedPlaces(places, onlyState);
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
+    KnownPercents percents(homePrices);
     ranking.figures_.resize(places.size());
     for (std::size_t n = 0; n < ranking.order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
         const std::uint32_t place = ranking.order_[n];
         if (shared[place]) throw Error(SharedIdMessage(store.Path(), places.Key(place)));
         // A click's steps, so that the first failure is the one a click shows.
-        double ratio = 0;
-        const std::array<std::int64_t, CategoryCount> percent =
-            CompareCities(homePrices, places.Prices(place), ratio).Percent;
+        const CityPrices& prices = places.Prices(place);
+        const double ratio = CostRatio(homePrices, prices);
+        std::array<std::int64_t, CategoryCount> percent{};
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            percent[k] = percents(k, prices.Index[k]);
         const bool wide = std::any_of(percent.begin(), percent.end(), [](std::int64_t p) {
             return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
         });

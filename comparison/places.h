@@ -31,6 +31,8 @@ public:
     CityKey Key(std::size_t place) const { return {ID(place), State(place), City(place)}; }
     // The place's figures as ReadCityPair converts them, where they were read.
     const CityPrices& Prices(std::size_t place) const { return prices_[place]; }
+    // Lets the figures go, as if read without them: a ranking made, a front end keeps only the names.
+    void DropPrices() { std::vector<CityPrices>().swap(prices_); }
 
     // What one place holds beside its name's bytes, with its ranking.
     static const std::size_t kPlaceBytes;

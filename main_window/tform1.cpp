@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include <malloc.h>
 
 #include "comparison/engine.h"
+#include "main_window/ranking_window.h"
 #include "main_window/salary_accessible.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
@@ -77,11 +79,14 @@ void SetPickerIndex(QComboBox* picker, int index) {
 // The picker's text as stored in the price file. An item whose shown text is
 // not the stored name (bytes that are not UTF-8, a name cut for display)
 // keeps the stored bytes beside it, so the name still finds its own rows.
-std::string PickerText(const QComboBox* picker) {
-    const int index = picker->currentIndex();
-    if (index < 0) return {};
+std::string PickerText(const QComboBox* picker, int index) {
     const QVariant stored = picker->itemData(index);
     return stored.isValid() ? stored.toByteArray().toStdString() : picker->itemText(index).toStdString();
+}
+
+std::string PickerText(const QComboBox* picker) {
+    const int index = picker->currentIndex();
+    return index < 0 ? std::string() : PickerText(picker, index);
 }
 
 // The top level is a plain widget, which screen readers would announce as a
@@ -154,6 +159,9 @@ void TForm1::ConnectUserEvents() {
     });
     connect(TrackBar1, &QSlider::sliderReleased, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
+    connect(RankingLink, &QLabel::linkActivated, this, [this] { Guarded([this] { OpenRanking(); }); });
+    auto* rank = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(rank, &QShortcut::activated, this, [this] { Guarded([this] { OpenRanking(); }); });
 }
 
 void TForm1::FormShow() {
@@ -308,6 +316,34 @@ void TForm1::SetTrackBarPosition(long long position) {
         TrackBar1->setValue(clamped);
     }
     TrackBar1Change();
+}
+
+std::optional<PlaceKey> TForm1::SideKey(std::size_t side) const {
+    const QListWidget* list = side == 0 ? CityList1 : CityList2;
+    const int index = SelectedIndex(list);
+    if (index < 0) return std::nullopt;
+    return PlaceKey{ItemTag(list, index), listed_[side].state, StoredCity(list, index), listed_[side].fromFile};
+}
+
+void TForm1::PickTarget(const PlaceKey& place) {
+    const auto notListed = [&] {
+        Guarded([&] { throw Error(MessageQuote(place.city + ", " + place.state) + " is not in the lists"); });
+    };
+    int state = 0;
+    while (state < CState2->count() && PickerText(CState2, state) != place.state)
+        ++state;
+    if (state == CState2->count()) return notListed();
+    // As the picker's popup makes a pick: the index, then the pick.
+    CState2->setCurrentIndex(state);
+    emit CState2->activated(state);
+    // A state that failed to load has shown its error already.
+    if (listed_[1].state != place.state || CityList2->count() == 0) return;
+    int city = 0;
+    while (city < CityList2->count() &&
+           (ItemTag(CityList2, city) != place.id || StoredCity(CityList2, city) != place.city))
+        ++city;
+    if (city == CityList2->count()) return notListed();
+    CityList2->setCurrentRow(city, QItemSelectionModel::ClearAndSelect);
 }
 
 std::int32_t TForm1::ParseSalary() const { return StrToInt(TSalary->text().toStdString()); }

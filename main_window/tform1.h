@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -22,6 +23,9 @@ class QStatusBar;
 class QTimer;
 
 namespace brevanta {
+
+class RankingWindow;
+struct PlaceKey;
 
 // The application's title: the window's caption and every error box's.
 inline constexpr const char* kApplicationTitle = "Brevanta";
@@ -59,6 +63,12 @@ public:
     void TSalaryChange();
     void TrackBar1Change();
     void LinkLabelLinkClick();
+    // Shows the ranking of every area against the home, which follows the
+    // window from then on; in ranking_follow.cpp.
+    void OpenRanking();
+    // Makes `place` the target as a user's pick of its state and then its
+    // city does, through the same events.
+    void PickTarget(const PlaceKey& place);
 
     // Runs one user event's handler as one action, handing any error to the
     // reporter; true when the handler ended without one. The action's deadline
@@ -66,8 +76,8 @@ public:
     template <class Handler>
     bool Guarded(Handler&& handler) noexcept {
         bool done = false;
+        const Deadline action;
         try {
-            const Deadline action;
             if constexpr (std::is_invocable_v<Handler, const Deadline&>)
                 handler(action);
             else
@@ -78,6 +88,7 @@ public:
             Announcements->Cancel();
             reporter_.Report(error);
         }
+        if (!FollowRanking(action, done)) done = false;
         Announcements->Describe();
         return done;
     }
@@ -135,7 +146,9 @@ public:
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* LinkLabel = nullptr;
+    QLabel* RankingLink = nullptr;
     QTimer* Timer = nullptr;
+    RankingWindow* Ranking = nullptr;  // once opened
 
     // What a screen reader hears beyond the controls themselves.
     Announcer* Announcements = nullptr;
@@ -162,7 +175,11 @@ private:
     };
     void StateChange(QComboBox* picker, QListWidget* cities, ListedSide& listed, std::size_t& held,
                      const Deadline& action);
-    void DescribeControls();  // in tform1_speech.cpp
+    // Re-ranks the open ranking after a user action, outside the action's
+    // handlers; false when it reported an error, which it does only where the
+    // action reported none (`report`).
+    bool FollowRanking(const Deadline& action, bool report) noexcept;  // in ranking_follow.cpp
+    void DescribeControls();                                           // in tform1_speech.cpp
     QString SpokenComparison() const;
     QString SpokenPlace(const QLabel* side, const QComboBox* picker, const QListWidget* cities) const;
 
@@ -170,6 +187,8 @@ private:
     void SetSalaryText(const QString& text);
     void SetTrackBarPosition(long long position);
     std::int32_t ParseSalary() const;
+    // The place a side's list has selected, as its list holds it; 0 home, 1 target.
+    std::optional<PlaceKey> SideKey(std::size_t side) const;
 
     ErrorReporter& reporter_;
     DecimalSeparator decimalSeparator_;

@@ -247,6 +247,19 @@ void TForm1::CreateControls() {
     LinkLabel->setGeometry(304, 529, 153, 20);
     LinkLabel->raise();
 
+    // The one way into the ranking, in the results' empty third row.
+    RankingLink = new MakerLink(this);
+    RankingLink->setObjectName(QStringLiteral("RankingLink"));
+    RankingLink->setAccessibleName(QStringLiteral("Every area ranked"));
+    RankingLink->setText(QStringLiteral("<a href=\"#ranking\">Every area ranked\u2026</a>"));
+    RankingLink->setToolTip(QStringLiteral("Every area compared with where you live (Ctrl+R)"));
+    RankingLink->setOpenExternalLinks(false);
+    RankingLink->setFont(Tahoma(16));
+    // Room around the text for the focus ring; the text itself starts at (432, 494).
+    RankingLink->setContentsMargins(4, 2, 4, 2);
+    RankingLink->move(428, 492);
+    RankingLink->adjustSize();
+
     Timer = new QTimer(this);
     Timer->setInterval(1);
 
@@ -258,6 +271,7 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(CState2, TrackBar1);
     QWidget::setTabOrder(TrackBar1, TSalary);
     QWidget::setTabOrder(TSalary, LinkLabel);
+    QWidget::setTabOrder(LinkLabel, RankingLink);
 
     // Centred, but on a screen smaller than the window its top-left corner
     // stays on the screen, so the state pickers can be reached.

@@ -49,6 +49,7 @@ void TForm1::DescribeControls() {
     SetDescription(TrackBar1, Label8->text() + u' ' + Money(QString::number(TrackBar1->value())));
     SetDescription(TSalary, QStringLiteral("In dollars"));
     SetDescription(LinkLabel, QStringLiteral("The maker's web site"));
+    SetDescription(RankingLink, QStringLiteral("Every area compared with where you live, Ctrl+R"));
 }
 
 // "I live in: Austin, Texas."

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the built program under a virtual X server and saves a picture of its
-# window. Usage: scripts/screenshot.sh [output.png]   (default docs/screenshot.png)
-# Needs: xvfb, xauth, x11-utils and imagemagick (Debian packages).
+# window. Usage: scripts/screenshot.sh [output.png] [ranking]   (default docs/screenshot.png);
+# with "ranking", the picture is of the ranking window that Ctrl+R opens (docs/ranking.png).
+# Needs: xvfb, xauth, x11-utils and imagemagick, and xdotool for the ranking (Debian packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot.png}")
+which=${2:-main}
 app_dir=build/default/app
 [ -x "$app_dir/brevanta" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 
@@ -17,6 +19,14 @@ cd "$1"
 ./brevanta & pid=$!
 id=$(wait_for_window "$pid")
 sleep 1.5  # let the first load and the first paint land
+if [ "$4" = ranking ]; then
+  xdotool windowfocus --sync "$id" key ctrl+r
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name '^Every area ranked' | head -n1) && [ -n "$id" ] && break
+    sleep 0.1
+  done
+  sleep 1
+fi
 info=$(xwininfo -id "$id")
 x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
 y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
@@ -26,5 +36,7 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$app_dir" "$out" "$PWD/scripts/common.sh"
+screen=1024x768x24
+[ "$which" = ranking ] && screen=1280x800x24  # a common desktop's width: the table whole
+xvfb-run -a -s "-screen 0 $screen" bash "$inner" "$app_dir" "$out" "$PWD/scripts/common.sh" "$which"
 echo "saved $out"

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "main_window/ranking_window.h"
 #include "tests/contrast.h"
 #include "tests/window_fixture.h"
 
@@ -217,11 +218,34 @@ TEST_P(StateEdge, StandsOutHoveredAndPressed) {
     }
 }
 
+// The ranking window's filter box and table, in the window the ranking opens.
+const Boundary kRanking[] = {
+    {"RankingFilter", [](TForm1& f) -> QWidget* { return f.Ranking->Filter; }, Whole, kAround, 0.5},
+    {"RankingTable", [](TForm1& f) -> QWidget* { return f.Ranking->Table; }, Whole, kAround, 0.5},
+};
+
+using RankingEdge = ControlEdge;
+
+TEST_P(RankingEdge, StandsOutByThreeToOne) {
+    window_->Guarded([this] { window_->OpenRanking(); });
+    ASSERT_NE(window_->Ranking, nullptr);
+    QWidget* control = GetParam().control(*window_);
+    for (QWidget* other :
+         {static_cast<QWidget*>(window_->Ranking->Filter), static_cast<QWidget*>(window_->Ranking->Table)})
+        if (other != control) other->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(control->hasFocus());
+    const QImage window = window_->Ranking->grab().toImage();
+    ExpectThreeToOne({window, control->mapTo(window_->Ranking, QPoint())}, "unfocused");
+    EXPECT_TRUE(reporter_.messages.isEmpty());
+}
+
 std::string RowName(const ::testing::TestParamInfo<Boundary>& row) { return row.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Framed, ControlEdge, ::testing::ValuesIn(kFramed), RowName);
 INSTANTIATE_TEST_SUITE_P(BaseEdged, ControlEdge, ::testing::ValuesIn(kBaseEdged), RowName);
 INSTANTIATE_TEST_SUITE_P(BaseEdged, StateEdge, ::testing::ValuesIn(kBaseEdged), RowName);
+INSTANTIATE_TEST_SUITE_P(Ranking, RankingEdge, ::testing::ValuesIn(kRanking), RowName);
 
 }  // namespace
 }  // namespace brevanta::test

@@ -120,7 +120,7 @@ TEST_F(WindowDescribed, EveryControlNamesItsSideAndValue) {
 // Other assistive clients read labels, cities and states as before.
 TEST_F(WindowDescribed, NamesStayTheShownTexts) {
     for (QLabel* label : f.findChildren<QLabel*>()) {
-        if (label == f.LinkLabel || label->parent() == f.Announcements) continue;
+        if (label == f.LinkLabel || label == f.RankingLink || label->parent() == f.Announcements) continue;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), label->text());
     }
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.CityList2);

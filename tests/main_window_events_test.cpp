@@ -217,8 +217,12 @@ TEST_F(MakerLink, OneTabStopOpenedByEnterSpaceOrClick) {
     EXPECT_EQ(counter.opened, 4);
 
     QTest::keyClick(f.LinkLabel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.RankingLink);
+    QTest::keyClick(f.RankingLink, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.CityList1);
     QTest::keyClick(f.CityList1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), f.RankingLink);
+    QTest::keyClick(f.RankingLink, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.LinkLabel);
     QTest::keyClick(f.LinkLabel, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), f.TSalary);

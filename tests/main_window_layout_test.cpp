@@ -142,6 +142,7 @@ TEST_F(WindowKeyboard, TabOrderAndAccessibleNames) {
         {f.TrackBar1, "Salary slider"},
         {f.TSalary, "Annual salary"},
         {f.LinkLabel, TForm1::MakerAddress()},
+        {f.RankingLink, "Every area ranked"},
     };
     for (std::size_t i = 0; i < std::size(chain); ++i) {
         EXPECT_EQ(chain[i].first->accessibleName(), chain[i].second);

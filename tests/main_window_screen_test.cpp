@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include "main_window/ranking_window.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -20,6 +21,18 @@ TEST(WindowScreen, TopLeftStaysOnASmallScreen) {
     if (available.width() >= t.form->width()) {
         EXPECT_EQ(t.form->x(), available.center().x() - t.form->rect().center().x());
     }
+}
+
+// The ranking opens no larger than the screen, at any scale: its table scrolls.
+TEST(WindowScreen, TheRankingFitsOnTheScreen) {
+    WindowTest t;
+    t.ShowAndLoad();
+    t.form->Guarded([&] { t.form->OpenRanking(); });
+    ASSERT_NE(t.form->Ranking, nullptr);
+    const QRect available = t.form->Ranking->screen()->availableGeometry();
+    EXPECT_LE(t.form->Ranking->width(), available.width());
+    EXPECT_LE(t.form->Ranking->height(), available.height());
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
 }  // namespace

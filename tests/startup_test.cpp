@@ -167,7 +167,7 @@ TEST(StartUp, EveryFocusChangesATwoPixelRingByThreeToOne) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const std::vector<QWidget*> chain = {window->CityList1, window->CState1, window->CityList2, window->CState2,
-                                         window->TrackBar1, window->TSalary, window->LinkLabel};
+                                         window->TrackBar1, window->TSalary, window->LinkLabel, window->RankingLink};
     for (std::size_t i = 0; i < chain.size(); ++i) {
         QWidget* control = chain[i];
         QWidget* before = chain[(i + chain.size() - 1) % chain.size()];

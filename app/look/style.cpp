@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOption>
@@ -28,7 +29,10 @@ bool IsFramedEdit(const QWidget* widget) {
     return edit && edit->hasFrame();
 }
 
-bool IsFramedList(const QWidget* widget) { return qobject_cast<const QListWidget*>(widget); }
+// The ranking's table takes the lists' frame: the base style's is too faint an edge (1.7:1).
+bool IsFramedList(const QWidget* widget) {
+    return qobject_cast<const QListWidget*>(widget) || qobject_cast<const QTableView*>(widget);
+}
 
 // A combo box shows its items in a view inside a popup window that it owns.
 bool IsPopupView(const QWidget* widget) {
@@ -174,8 +178,7 @@ bool ThemeStyle::DrawInBands(const QStyleOptionComplex* option, QPainter* painte
     const QRect r = option->rect;
     if (r.height() <= bandRows || r.left() < 0 || scale != qRound(scale) || !painter->transform().isIdentity() ||
         painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !(option->subControls & SC_ScrollBarGroove) ||
-        proxy()->styleHint(SH_ScrollBar_Transient, option, widget))
+        !(option->subControls & SC_ScrollBarGroove) || proxy()->styleHint(SH_ScrollBar_Transient, option, widget))
         return false;
     QImage band(QSize(r.right() + 1, bandRows) * scale, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(scale);

@@ -8,7 +8,7 @@ namespace brevanta {
 
 // The theme's visual style, over a base style: the palette does most of it;
 // controls with a role (main_window/look_role.h) get their role's colours and
-// edges, edits and lists their rounded frames and combo box popups their
+// edges, edits, lists and tables their rounded frames and combo box popups their
 // border, painted here directly (a fraction of what a style sheet's parsing,
 // rule matching and styled painting cost), the same picture as the theme's
 // style sheet. Every control that has the focus shows a ring in the

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <optional>
+#include <string>
+
+#include "comparison/engine.h"
+#include "comparison/places.h"
+
+namespace brevanta {
+
+// The engine's ranking as a table, one row per ranked place in the ranking's
+// order: a mark for the home and the target, the place ("City, State"), the
+// comparable salary and the five categories, each as the window writes it.
+// Every figure is the ranking's; nothing is asked of the store.
+class RankingModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { MarkColumn, PlaceColumn, SalaryColumn, FirstCategoryColumn };
+    static constexpr int kColumns = FirstCategoryColumn + static_cast<int>(CategoryCount);
+
+    explicit RankingModel(DecimalSeparator decimalSeparator, QObject* parent = nullptr);
+
+    // A new ranking of `places`; the marks are cleared.
+    void Reset(Places places, Ranking ranking);
+    void Clear();
+    // The places (indices into Places) that the mark column names.
+    void Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target);
+
+    const Places& RankedPlaces() const { return places_; }
+    std::uint32_t PlaceAt(int row) const { return ranking_.Order()[static_cast<std::size_t>(row)]; }
+    // What a column sorts by: the ranked figure, the place's shown name, the mark.
+    bool Less(int leftRow, int rightRow, int column) const;
+    // Whether the place's city or state contains `text`, letter case ignored.
+    bool Contains(int row, const QString& text) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QString MarkText(std::uint32_t place) const;
+    QString PlaceText(std::uint32_t place) const;
+    QString FigureText(std::uint32_t place, int column) const;
+
+    DecimalSeparator decimalSeparator_;
+    Places places_;
+    Ranking ranking_;
+    std::vector<QString> shownStates_;
+    std::optional<std::uint32_t> home_, target_;
+};
+
+// Sorts on the model's figures, ties in the ranking's order whichever the
+// direction, and keeps the rows whose place or state contains the filter.
+class RankingProxy final : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    explicit RankingProxy(RankingModel* model, QObject* parent = nullptr);
+    void SetFilter(const QString& text);
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    RankingModel* model_;
+    QString filter_;
+};
+
+}  // namespace brevanta

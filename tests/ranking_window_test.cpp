@@ -1,0 +1,321 @@
+// The ranking of every area, opened from the real window on offscreen and
+// driven with real clicks and keys: its rows are the engine's, they sort and
+// filter, follow the window's home and salary, and a row's activation is a
+// user's pick of that area.
+#include <QAccessible>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include "comparison/engine.h"
+#include "main_window/announcer.h"
+#include "main_window/ranking_model.h"
+#include "main_window/ranking_window.h"
+#include "shown_text/shown_text.h"
+#include "tests/hostile_file.h"
+#include "tests/window_fixture.h"
+
+namespace brevanta::test {
+namespace {
+
+// The texts of a row as the table shows them.
+QStringList Row(const RankingWindow& w, int row) {
+    QStringList cells;
+    for (int c = 0; c < RankingModel::kColumns; ++c)
+        cells << w.Proxy->index(row, c).data().toString();
+    return cells;
+}
+
+QStringList Column(const RankingWindow& w, int column) {
+    QStringList cells;
+    for (int row = 0; row < w.Proxy->rowCount(); ++row)
+        cells << w.Proxy->index(row, column).data().toString();
+    return cells;
+}
+
+// What the engine ranks for the home at `home` (its index in Places) and the
+// salary: each place's texts as a click in the window would show them, in
+// the ranking's order.
+struct Expected {
+    QStringList places;
+    std::map<QString, QStringList> figures;  // by place: salary, then the categories
+};
+
+Expected Engine(std::size_t home, std::int32_t salary) {
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const Ranking ranking = Rank(store, places, places.Key(home), salary, std::nullopt, Deadline{});
+    Expected expected;
+    for (const std::uint32_t place : ranking.Order()) {
+        const QString name =
+            QString::fromStdString(ShownName(places.City(place)) + ", " + ShownName(places.State(place)));
+        const ComparisonTexts click =
+            CompareTexts(store, places, home, place, salary, DecimalSeparator("."), Deadline{});
+        QStringList figures{QString::fromStdString(click.salaryText)};
+        for (const std::string& text : click.percentText)
+            figures << QString::fromStdString(text);
+        expected.places << name;
+        expected.figures[name] = figures;
+    }
+    return expected;
+}
+
+// Every row shown is the engine's, and every place the engine ranks is shown.
+void ExpectRanked(const RankingWindow& w, std::size_t home, std::int32_t salary) {
+    const Expected expected = Engine(home, salary);
+    ASSERT_EQ(w.Model->rowCount(), expected.places.size());
+    for (int row = 0; row < w.Proxy->rowCount(); ++row) {
+        const QStringList cells = Row(w, row);
+        ASSERT_TRUE(expected.figures.contains(cells[RankingModel::PlaceColumn])) << cells.join('|').toStdString();
+        EXPECT_EQ(cells.mid(RankingModel::SalaryColumn), expected.figures.at(cells[RankingModel::PlaceColumn]));
+    }
+}
+
+// The sample's places in the window's order: Alabama's, then Texas's.
+enum SamplePlace { Anniston, AuburnOpelika, Birmingham, Mobile, Austin, Dallas };
+
+class Ranked : public LoadedWindow {
+protected:
+    Ranked() {
+        f.activateWindow();
+        QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
+        w = f.Ranking;
+    }
+
+    void ClickHeader(int column) {
+        QHeaderView* header = w->Table->horizontalHeader();
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    }
+
+    int ViewRow(const QString& place) const { return Column(*w, RankingModel::PlaceColumn).indexOf(place); }
+
+    RankingWindow* w = nullptr;
+};
+
+struct Opening {
+    const char* name;
+    std::function<void(TForm1&)> open;
+};
+void PrintTo(const Opening& o, std::ostream* out) { *out << o.name; }
+
+class RankingOpens : public LoadedWindow, public ::testing::WithParamInterface<Opening> {};
+
+TEST_P(RankingOpens, TheCheapestFirstWithTheHomeAndTargetMarked) {
+    f.activateWindow();
+    GetParam().open(f);
+    ASSERT_NE(f.Ranking, nullptr);
+    RankingWindow& w = *f.Ranking;
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_FALSE(w.isModal());
+    EXPECT_EQ(Column(w, RankingModel::PlaceColumn), Engine(Anniston, 100000).places);
+    EXPECT_EQ(Column(w, RankingModel::PlaceColumn).first(), "Mobile, Alabama");  // a Coef of 0 ranks at 0 $
+    ExpectRanked(w, Anniston, 100000);
+    EXPECT_EQ(Row(w, 3).mid(0, 3), (QStringList{"(home)", "Anniston, Alabama", "100000 $"}));
+    EXPECT_EQ(Row(w, 4).mid(0, 2), (QStringList{"(target)", "Auburn-Opelika, Alabama"}));
+    EXPECT_TRUE(w.Proxy->index(3, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(w.Count->text(), "6 of 6 areas");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+
+    QTest::keyClick(w.Table, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RankingOpens,
+    ::testing::Values(Opening{"TheLink",
+                              [](TForm1& f) {
+                                  QTest::mouseClick(f.RankingLink, Qt::LeftButton, {}, f.RankingLink->rect().center());
+                              }},
+                      Opening{"CtrlR", [](TForm1& f) { QTest::keyClick(f.CityList1, Qt::Key_R, Qt::ControlModifier); }},
+                      Opening{"TabAndReturn",
+                              [](TForm1& f) {
+                                  f.LinkLabel->setFocus();
+                                  QTest::keyClick(f.LinkLabel, Qt::Key_Tab);
+                                  ASSERT_EQ(QApplication::focusWidget(), f.RankingLink);
+                                  QTest::keyClick(f.RankingLink, Qt::Key_Return);
+                              }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Ranked, EveryFigureIsTheWindowsComparison) {
+    for (const int target : {0, 1, 2}) {
+        ClickCity(f.CityList2, target);
+        const QStringList row = Row(*w, ViewRow(f.CityList2->item(target)->text() + ", Alabama"));
+        EXPECT_EQ(row[RankingModel::MarkColumn], target == 0 ? "(home, target)" : "(target)");
+        EXPECT_EQ(row.mid(RankingModel::SalaryColumn), Results(f).mid(1));
+    }
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST_F(Ranked, SortsOnTheFiguresThenReversesTiesInTheRankingsOrder) {
+    const int housing = RankingModel::FirstCategoryColumn + static_cast<int>(Housing);
+    ClickHeader(housing);
+    // -20, then three at 0 in the ranking's order, then 6 and 50.
+    const QStringList ascending{"Birmingham, Alabama", "Mobile, Alabama",         "Dallas, Texas",
+                                "Anniston, Alabama",   "Auburn-Opelika, Alabama", "Austin, Texas"};
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), ascending);
+    ClickHeader(housing);
+    const QStringList descending{"Austin, Texas", "Auburn-Opelika, Alabama", "Mobile, Alabama",
+                                 "Dallas, Texas", "Anniston, Alabama",       "Birmingham, Alabama"};
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), descending);
+
+    // The salary sorts as a number: 92569 $ before 100000 $.
+    ClickHeader(RankingModel::SalaryColumn);
+    EXPECT_EQ(Column(*w, RankingModel::SalaryColumn),
+              (QStringList{"0 $", "50000 $", "92569 $", "100000 $", "106862 $", "125000 $"}));
+}
+
+TEST_F(Ranked, FiltersOnPlaceOrStateAndSaysHowMany) {
+    EXPECT_EQ(w->FilterLabel->buddy(), w->Filter);
+    QTest::keyClicks(w->Filter, "tEX");
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), (QStringList{"Dallas, Texas", "Austin, Texas"}));
+    EXPECT_EQ(w->Count->text(), "2 of 6 areas");
+    EXPECT_EQ(w->CountText(), w->Count->text());
+    w->Filter->clear();
+    QTest::keyClicks(w->Filter, "burn");
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), (QStringList{"Auburn-Opelika, Alabama"}));
+    QTest::keyClicks(w->Filter, "x");
+    EXPECT_EQ(w->Count->text(), "0 of 6 areas");
+}
+
+TEST_F(Ranked, FollowsANewSalaryAndANewHomeKeepingSortAndFilter) {
+    QTest::keyClicks(w->Filter, "ala");
+    ClickHeader(RankingModel::PlaceColumn);
+    f.TSalary->setFocus();
+    f.TSalary->selectAll();
+    QTest::keyClicks(f.TSalary, "50000");
+    ExpectRanked(*w, Anniston, 50000);
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn),
+              (QStringList{"Anniston, Alabama", "Auburn-Opelika, Alabama", "Birmingham, Alabama", "Mobile, Alabama"}));
+    EXPECT_EQ(Row(*w, 0)[RankingModel::SalaryColumn], "50000 $");
+
+    ClickCity(f.CityList1, Birmingham);
+    ExpectRanked(*w, Birmingham, 50000);
+    EXPECT_EQ(Row(*w, 2)[RankingModel::MarkColumn], "(home)");
+    EXPECT_EQ(Row(*w, 2)[RankingModel::SalaryColumn], "50000 $");
+    EXPECT_EQ(w->Count->text(), "4 of 6 areas");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+// What a user's own pick of Dallas, Texas shows, in a window of its own.
+QStringList PickedByHand() {
+    WindowTest other;
+    other.ShowAndLoad();
+    PickState(other.form->CState2, 1);
+    ClickCity(other.form->CityList2, 1);
+    EXPECT_TRUE(other.reporter.messages.isEmpty());
+    return Results(*other.form);
+}
+
+struct Activation {
+    const char* name;
+    std::function<void(RankingTable*, const QModelIndex&)> activate;
+};
+void PrintTo(const Activation& a, std::ostream* out) { *out << a.name; }
+
+class RankingActivates : public Ranked, public ::testing::WithParamInterface<Activation> {};
+
+TEST_P(RankingActivates, MakesTheRowTheTargetAsAUsersPick) {
+    const QStringList expected = PickedByHand();
+    QSignalSpy picked(f.CState2, &QComboBox::activated);
+    const QModelIndex dallas = w->Proxy->index(ViewRow("Dallas, Texas"), RankingModel::PlaceColumn);
+    GetParam().activate(w->Table, dallas);
+    EXPECT_EQ(picked.size(), 1);
+    EXPECT_EQ(f.CState2->currentText(), "Texas");
+    EXPECT_EQ(Selected(f.CityList2), 1);
+    EXPECT_EQ(Results(f), expected);
+    EXPECT_EQ(Row(*w, ViewRow("Dallas, Texas"))[RankingModel::MarkColumn], "(target)");
+    EXPECT_EQ(Row(*w, ViewRow("Auburn-Opelika, Alabama"))[RankingModel::MarkColumn], "");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RankingActivates,
+                         ::testing::Values(Activation{"Return",
+                                                      [](RankingTable* table, const QModelIndex& row) {
+                                                          table->setFocus();
+                                                          table->setCurrentIndex(row);
+                                                          QTest::keyClick(table, Qt::Key_Return);
+                                                      }},
+                                           Activation{"DoubleClick",
+                                                      [](RankingTable* table, const QModelIndex& row) {
+                                                          const QPoint at = table->visualRect(row).center();
+                                                          QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+                                                          QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+                                                      }}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Ranked, CtrlCCopiesTheSelectedRowsUnderTheHeaders) {
+    w->Table->setFocus();
+    w->Table->selectRow(1);
+    QTest::mouseClick(w->Table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      w->Table->visualRect(w->Proxy->index(2, 1)).center());
+    QTest::keyClick(w->Table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Mark\tPlace\tComparable salary\tGroceries\tHousing\tUtilities\tTransportation\tHealth Care\n"
+              "\tDallas, Texas\t50000 $\t0%\t0%\t0%\t0%\t100% less\n"
+              "\tBirmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
+}
+
+// A screen reader reads a cell as its column's header and its value, the
+// marks as words, and hears the filter's count once the typing pauses.
+TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w->Table);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* cell =
+        table->tableInterface()->cellAt(3, RankingModel::FirstCategoryColumn + static_cast<int>(Housing));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->tableCellInterface()->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name), "Housing");
+    EXPECT_EQ(cell->text(QAccessible::Name), "0%");
+    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "(home)");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Filter)->text(QAccessible::Name), "Filter by place or state");
+
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QTest::keyClicks(w->Filter, "tex");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < Announcer::kPauseMs + 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    EXPECT_EQ(w->Announcements->Told(), "2 of 6 areas");
+    EXPECT_EQ(w->Count->text(), "2 of 6 areas");
+}
+
+// A failure leaves one error box and an empty table, never the last ranking.
+TEST(RankingFails, ASharedNameAndIdGiveTheErrorBoxAndNoRows) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1,'Ohio','Home',1.0,0,0,0,0,0), (3,'Ohio','Other',1.0,0,0,0,0,0),"
+        " (4,'Ohio','Twin',1.0,0,0,0,0,0), (4,'Ohio','Twin',3.0,0,0,0,0,0);",
+        kUntyped);
+    t.ShowAndLoad();
+    ASSERT_TRUE(t.reporter.messages.isEmpty());
+    t.form->activateWindow();
+    QTest::keyClick(t.form.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(t.reporter.messages,
+              QStringList{"The price file \"Prices\" gives ID 4 to more than one row named \"Twin, Ohio\""});
+    EXPECT_EQ(t.form->Ranking->Model->rowCount(), 0);
+    EXPECT_EQ(t.form->Ranking->Count->text(), "0 of 0 areas");
+}
+
+TEST_F(Ranked, AHomeThatFailsShowsOneErrorBoxAndEmptiesTheTable) {
+    ASSERT_EQ(w->Model->rowCount(), 6);
+    ClickCity(f.CityList1, Mobile);  // a Coef of 0
+    EXPECT_EQ(t.reporter.messages, QStringList{"Floating point division by zero."});
+    EXPECT_EQ(w->Model->rowCount(), 0);
+    ClickCity(f.CityList1, Anniston);
+    ExpectRanked(*w, Anniston, 100000);
+}
+
+}  // namespace
+}  // namespace brevanta::test
