@@ -25,7 +25,7 @@ std::vector<Cell> ResultCells(const PlaceNames& names, std::size_t place, std::i
                               const std::array<std::int64_t, CategoryCount>& percent) {
     const std::string city = names.City(place);
     const std::string& state = names.State(names.Of().StateOf(place));
-    std::vector<Cell> cells{city + ", " + state, city, state, salary};
+    std::vector<Cell> cells{names.Place(place), city, state, salary};
     for (const std::int64_t p : percent)
         cells.emplace_back(p);
     return cells;
@@ -125,7 +125,7 @@ void WriteList(Output& out, const Format format, const PlaceNames& names) {
         for (std::size_t i = 0; i < places.size(); ++i) {
             const std::string city = names.City(i);
             const std::string& state = names.State(places.StateOf(i));
-            records.Row({city + ", " + state, city, state});
+            records.Row({names.Place(i), city, state});
         }
         records.End();
         return;
@@ -142,7 +142,7 @@ void WriteList(Output& out, const Format format, const PlaceNames& names) {
     }
 }
 
-void Answer(const Request& request, PriceStore& store, const Settings& settings, Output& out) {
+void AnswerRequest(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err) {
     const Deadline deadline;
     if (request.list) {
         const Places places = ReadPlaces(store, deadline, false);
@@ -163,6 +163,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
     std::string heading = "Comparable salaries" + from;
     if (request.to) {
         const Named to = FindPlace(*names, *request.to, true, "--to", deadline);
+        if (!to.note.empty()) err << "brevanta: " << to.note << "\n";
         if (!to.isState) {
             WriteComparison(
                 out, settings, request.format, *names, to.index,
@@ -187,7 +188,7 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
 
 int Answer(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err) {
     try {
-        Answer(request, store, settings, out);
+        AnswerRequest(request, store, settings, out, err);
     } catch (const PlaceError& error) {
         err << "brevanta: " << error.what() << "\n";
         err.Finish();

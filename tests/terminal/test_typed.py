@@ -1,0 +1,80 @@
+"""The built program answering what a person types: places as people write
+them, the nearest names, and the one spelling --list gives each place. CTest
+passes the program in BREVANTA_PROGRAM."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+import ctest_main  # noqa: E402
+from test_answers import WithFile  # noqa: E402
+
+# Names in the shipped file's manner; two Ohio rows read alike once case is folded.
+PEOPLES = [
+    (1, "California", "San Francisco-Oakland-Fremont", 1.2, 0, 0, 0, 0, 0),
+    (2, "District of Columbia", "Washington-Arlington-Alexandria (DC-VA-MD-WV)", 1.1, 0, 0, 0, 0, 0),
+    (3, "Ohio", "Springfield", 0.9, 0, 0, 0, 0, 0),
+    (4, "Ohio", "SPRINGFIELD", 0.8, 0, 0, 0, 0, 0),
+    (5, "Texas", "Austin-Round Rock-San Marcos", 1.0, 0, 0, 0, 0, 0),
+    (6, "Washington", "Seattle-Tacoma-Bellevue", 1.3, 0, 0, 0, 0, 0),
+]
+
+
+class TypedNames(WithFile):
+    ROWS = PEOPLES
+
+    def test_what_each_typed_name_names(self):
+        austin = "Austin-Round Rock-San Marcos, Texas"
+        cases = {
+            "city, state": ("Austin, Texas", austin),
+            "city, code": ("Austin, TX", austin),
+            "city code, lower case": ("austin tx", austin),
+            "city state": ("Austin Texas", austin),
+            "a part of a metro name": ("Round Rock", austin),
+            "a part with a code": ("Fremont CA", "San Francisco-Oakland-Fremont, California"),
+            "dc": ("Washington, DC", "Washington-Arlington-Alexandria (DC-VA-MD-WV), District of Columbia"),
+            "a repeated name by its id": ("springfield, ohio #4", "SPRINGFIELD, Ohio #4"),
+        }
+        for name, (typed, place) in cases.items():
+            with self.subTest(name):
+                self.assertEqual(self.records("--from", typed, "--to", typed, "--salary", "1")[0]["place"], place)
+
+    def test_list_gives_every_place_a_spelling_of_its_own(self):
+        lines = [line for line in self.answer("--list").splitlines() if ", " in line]
+        self.assertIn("Springfield, Ohio #3", lines)
+        self.assertIn("SPRINGFIELD, Ohio #4", lines)
+        self.assertEqual(len(set(line.casefold() for line in lines)), len(PEOPLES))
+        for line in lines:
+            with self.subTest(line):
+                self.assertEqual(self.records("--from", line, "--to", line, "--salary", "1")[0]["place"], line)
+
+    def test_a_state_that_begins_a_place_is_taken_and_said(self):
+        status, out, err = self.folder.run("--from", "Austin TX", "--to", "washington", "--salary", "1",
+                                           "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertTrue(out.splitlines()[1].startswith('"Seattle-Tacoma-Bellevue, Washington",'), out)
+        self.assertEqual(err, "brevanta: --to 'washington' is taken as the state Washington; for a place, name it"
+                              " with its state, as in --to 'Washington-Arlington-Alexandria (DC-VA-MD-WV),"
+                              " District of Columbia'.\n")
+        rows = self.records("--from", "Austin TX", "--to", "tx", "--salary", "1")
+        self.assertEqual([r["place"] for r in rows], ["Austin-Round Rock-San Marcos, Texas"])
+
+    def test_unknown_places_get_the_nearest_names(self):
+        cases = {
+            "misspelt": ("San Fransisco", "--from 'San Fransisco' names no place; the nearest names:\n"
+                                          "  San Francisco-Oakland-Fremont, California\n"),
+            "alike rows": ("Springfield, Ohio", "fits 2 places; say which:\n  Springfield, Ohio #3\n"
+                                                "  SPRINGFIELD, Ohio #4\n"),
+            "nothing near": ("Zzzzzzzz", "--from 'Zzzzzzzz' names no place.\nbrevanta --list shows every place.\n"),
+        }
+        for name, (typed, message) in cases.items():
+            with self.subTest(name):
+                status, out, err = self.folder.run("--from", typed, "--salary", "1")
+                self.assertEqual((status, out), (1, ""))
+                self.assertIn(message, err)
+
+
+if __name__ == "__main__":
+    ctest_main.main(__name__)
