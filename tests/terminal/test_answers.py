@@ -94,6 +94,11 @@ class WithFile(unittest.TestCase):
         rows = list(csv.reader(io.StringIO(text, newline="")))
         self.assertEqual(rows[0], FIELDS[:len(rows[0])])
         from_json = json.loads(self.answer(*arguments, "--format", "json"))
+        if "--list" not in arguments:
+            # A comparison or a ranking says what it answers beside its rows.
+            self.assertEqual(from_json["salary"], int(arguments[arguments.index("--salary") + 1]))
+            self.assertIn(from_json["home"], [row[0] for row in rows[1:]] + [from_json["home"]])
+            from_json = from_json["rows"]
         from_csv = [dict(zip(rows[0], (int(v) if f not in ("place", "city", "state") else v
                                        for f, v in zip(rows[0], row)))) for row in rows[1:]]
         self.assertEqual(from_csv, from_json)
@@ -205,7 +210,7 @@ class CommaLocale(WithFile):
 
     def test_the_locales_comma_reads_figures_and_machine_formats_stay_plain(self):
         rows = {r["city"]: r for r in json.loads(self.answer("--from", "Anniston", "--salary", "100000",
-                                                             "--format", "json", **self.extra))}
+                                                             "--format", "json", **self.extra))["rows"]}
         self.assertEqual(rows["Waco"]["comparable_salary"], 150000)
         arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
         for form in ("csv", "json"):

@@ -48,8 +48,9 @@ class Terminal(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertTrue(result.stdout.startswith("Usage: "), result.stdout)
                 for text in ("--version", '"Prices"', "XDG_DATA_DIRS", "-platform", "brevanta(1)",
-                             "--from", "--to", "--salary", "--format", "--list",
-                             'brevanta --from "Anniston-Oxford, Alabama" --to', "--salary 100000 --format csv\n"):
+                             "--from", "--to", "--salary", "--format", "--list", "--top", "--sort",
+                             "--dearest-first", '"Austin, TX"', "health-care",
+                             'brevanta --from "Austin, TX" --to', "--dearest-first --format csv\n"):
                     self.assertIn(text, result.stdout)
 
     def test_version_prints_the_projects_version(self):

@@ -2,6 +2,10 @@
 them, the nearest names, and the one spelling --list gives each place. CTest
 passes the program in BREVANTA_PROGRAM."""
 
+import json
+import os
+import pty
+import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -9,7 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import ctest_main  # noqa: E402
-from test_answers import WithFile  # noqa: E402
+from test_answers import PROGRAM, SAMPLE, WithFile, environment  # noqa: E402
 
 # Names in the shipped file's manner; two Ohio rows read alike once case is folded.
 PEOPLES = [
@@ -74,6 +78,86 @@ class TypedNames(WithFile):
                 status, out, err = self.folder.run("--from", typed, "--salary", "1")
                 self.assertEqual((status, out), (1, ""))
                 self.assertIn(message, err)
+
+
+
+# A long name, to be cut on a terminal and whole everywhere else.
+LONG = "Bremerton-Silverdale-Port Orchard-Kennewick-Richland-Pasco-Walla Walla-Wenatchee"
+
+
+class RankingsThatFit(WithFile):
+    ROWS = SAMPLE + [(8, "Washington", LONG, 1.1, 50, 0, 0, 0, 0)]
+
+    def test_top_sort_and_dearest_first_in_every_format(self):
+        cases = {
+            "top": (["--top", "2"], ["El Paso", "Birmingham"], "salary", "cheapest first"),
+            "by housing, ties in the file's order": (["--sort", "housing"],
+                                                     ["Birmingham", "Anniston", "Dallas", "El Paso", "Winston, \"Twin\" City",
+                                                      LONG, "Auburn-Opelika", "Austin"], "housing", "cheapest first"),
+            "dearest first": (["--dearest-first", "--top", "3"], ["Winston, \"Twin\" City", "Austin", LONG],
+                              "salary", "dearest first"),
+            "health care dearest, ties in the file's order": (
+                ["--sort", "health-care", "--dearest-first", "--top", "3"], ["Birmingham", "Anniston", "Austin"],
+                "health-care", "dearest first"),
+        }
+        for name, (options, cities, key, order) in cases.items():
+            with self.subTest(name):
+                arguments = ["--from", "Anniston", "--salary", "100000", *options]
+                self.assertEqual([r["city"] for r in self.records(*arguments)], cities)
+                answer = json.loads(self.answer(*arguments, "--format", "json"))
+                self.assertEqual((answer["home"], answer["salary"], answer["sort"], answer["order"]),
+                                 ("Anniston, Alabama", 100000, key, order))
+                lines = self.answer(*arguments).splitlines()
+                self.assertTrue(lines[0].endswith(order + ":"), lines[0])
+                self.assertEqual(len(lines), 2 + len(cities))
+
+    def test_ranking_options_need_a_ranking(self):
+        status, out, err = self.folder.run("--from", "Anniston", "--to", "Austin", "--salary", "1", "--top", "1")
+        self.assertEqual((status, out), (1, ""))
+        self.assertIn("--top, --sort and --dearest-first order a ranking; --to 'Austin' names one place.", err)
+        for options, message in ((["--top", "0"], "--top takes a count of places from 1"),
+                                 (["--top", "x"], "--top takes a count of places from 1"),
+                                 (["--sort", "price"], "--sort takes salary, groceries, housing, utilities,"
+                                                       " transportation or health-care, not 'price'.")):
+            with self.subTest(options):
+                status, _, err = self.folder.run("--from", "Anniston", "--salary", "1", *options)
+                self.assertEqual(status, 1)
+                self.assertIn(message, err)
+
+    def shown_on_a_terminal(self, *arguments, **extra):
+        leader, follower = pty.openpty()
+        env = environment(XDG_DATA_HOME=str(self.folder.path), XDG_DATA_DIRS=str(self.folder.path), TERM="dumb",
+                          **extra)
+        process = subprocess.run([PROGRAM, *arguments], cwd=self.folder.path, env=env, stdout=follower,
+                                 stderr=subprocess.PIPE, timeout=30)
+        os.close(follower)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(leader)
+        self.assertEqual(process.returncode, 0, process.stderr)
+        return shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_a_terminal_gets_80_columns_and_a_pipe_whole_names(self):
+        for arguments in (["--from", "Anniston", "--salary", "100000"],
+                          ["--from", "Anniston", "--to", LONG, "--salary", "100000"]):
+            with self.subTest(arguments):
+                shown = self.shown_on_a_terminal(*arguments)
+                for line in shown.splitlines():
+                    self.assertLessEqual(len(line), 80, line)
+                if "--to" not in arguments:
+                    self.assertIn("Bremerton-Silverdale-Port\u2026, Washington"[:20], shown)
+                    self.assertIn("\u2026", shown)
+                    self.assertNotIn(LONG, shown)
+        piped = self.answer("--from", "Anniston", "--salary", "100000")
+        self.assertIn(LONG + ", Washington", piped)
+        self.assertGreater(max(len(line) for line in piped.splitlines()), 80)
 
 
 if __name__ == "__main__":
