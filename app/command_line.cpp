@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,7 +103,7 @@ const char kHelp[] =
     "Examples:\n"
     "  brevanta --from \"Austin, TX\" --to \"San Francisco, CA\" --salary 100000\n"
     "  brevanta --from austin --salary 100000 --top 10 --sort housing\n"
-    "  brevanta --from \"Austin TX\" --to CO --salary 90000 --dearest-first --format csv\n"
+    "  brevanta --from \"Austin TX\" --to CO --salary 1000 --dearest-first --format csv\n"
     "  brevanta --list\n"
     "\n"
     "Without any of these options it opens the window, and Qt reads its own\n"
@@ -206,14 +207,17 @@ terminal::Request ReadRequest(const Parsed& parsed, std::string& error) {
     }
     request.from = parsed.value[From];
     if (parsed.set[To]) request.to = parsed.value[To];
-    // The window's salary box takes digits only, and reads them as the window does.
+    // The window's salary box takes digits only, and reads them as the window
+    // does; what it cannot read is out of the range the terminal names.
     const std::string& dollars = parsed.value[Salary];
+    if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        error = "--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'.";
+        return request;
+    }
     try {
-        if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            throw Error("--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'");
         request.salary = StrToInt(dollars);
-    } catch (const Error& e) {
-        error = ErrorBoxText(e);
+    } catch (const Error&) {
+        error = "--salary takes whole dollars from 0 to 2147483647: '" + MessageQuote(dollars) + "'.";
     }
     return request;
 }
@@ -244,7 +248,16 @@ int AnswerInTerminal(const terminal::Request& request) {
     settings.bold = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
                     !(term != nullptr && std::string_view(term) == "dumb");
     settings.width = TerminalWidth();
-    PriceStore store(DecimalSeparator(settings.decimalSeparator), PricesPath());
+    const std::string path = PricesPath();
+    struct stat entry {};
+    if (path == "Prices" && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT) {
+        std::string message = "brevanta: there is no price file \"Prices\"; looked for it, in this order, at:\n";
+        for (const std::string& place : PricesPlaces())
+            message += "  " + MessageQuote(place == "Prices" ? "Prices in the working folder" : place) + "\n";
+        std::fputs(message.c_str(), stderr);
+        return terminal::kFileFailed;
+    }
+    PriceStore store(DecimalSeparator(settings.decimalSeparator), path);
     terminal::Output out(stdout);
     terminal::Output err(stderr);
     return terminal::Answer(request, store, settings, out, err);
