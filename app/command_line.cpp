@@ -287,7 +287,8 @@ int AnswerCommandLine(int argc, char** argv) {
         return terminal::kBadCommandLine;
     }
     if (parsed.set[Help]) return Print(name, "Usage: " + std::string(program) + " [options]\n" + kHelp, "help");
-    if (parsed.set[Version]) return Print(name, "Brevanta " BREVANTA_VERSION "\n", "version");
+    if (parsed.set[Version])
+        return Print(name, "Brevanta " BREVANTA_VERSION "\nFigures: " BREVANTA_DATA_SOURCES ".\n", "version");
     return AnswerInTerminal(request);
 }
 

@@ -99,7 +99,8 @@ echo "== the command line, with no display"
 terminal() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM brevanta "$@"); }
 help=$(terminal --help) || fail "brevanta --help ended with $?"
 grep -q '^Usage: brevanta \[options\]' <<<"$help" || fail "brevanta --help printed no usage: $help"
-[ "$(terminal --version)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
+[ "$(terminal --version | head -n 1)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
+terminal --version | grep -q "^Figures: BEA 2024 Regional Price Parities" || fail "brevanta --version names no sources"
 for wrong in "--list --no-such-option" "--from Anniston --salary 1 --reverse"; do
   status=0; terminal $wrong 2>/dev/null || status=$?
   [ "$status" -eq 1 ] || fail "brevanta $wrong ended with $status, not 1"
