@@ -116,6 +116,13 @@ rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv |
 terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
   grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
 echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal"
+completion=/usr/share/bash-completion/completions/brevanta
+grep -qx "$completion" "$work/installed" || fail "the package installs no bash completion at $completion"
+offered=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c \
+  'source "$1"; COMP_WORDS=(brevanta --from Austin); COMP_CWORD=2; _brevanta; printf "%s\n" "${COMPREPLY[@]}"' \
+  _ "$completion")
+grep -q '^Austin-Round\\ Rock' <<<"$offered" || fail "the bash completion offers no Austin for --from: $offered"
+echo "the bash completion offers $(wc -l <<<"$offered") place(s) for --from Austin"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }

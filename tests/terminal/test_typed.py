@@ -160,5 +160,54 @@ class RankingsThatFit(WithFile):
         self.assertGreater(max(len(line) for line in piped.splitlines()), 80)
 
 
+
+COMPLETION = Path(__file__).resolve().parents[2] / "app" / "completion" / "brevanta"
+
+
+class Completion(WithFile):
+    ROWS = PEOPLES + [(7, "Texas", 'Winston, "Twin" City', 1.0, 0, 0, 0, 0, 0)]
+
+    def offered(self, *words):
+        """What the completion offers for the last word, called as bash calls it on Tab."""
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brevanta;'
+                  ' printf "%s\\n" "${COMPREPLY[@]}"')
+        env = environment(PATH=f"{Path(PROGRAM).parent}:{os.environ['PATH']}")
+        result = subprocess.run(["bash", "-c", script, "_", str(COMPLETION), "brevanta", *words],
+                                cwd=self.folder.path, env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        return [line for line in result.stdout.splitlines() if line]
+
+    def as_the_shell_reads(self, word):
+        return subprocess.run(["bash", "-c", f"printf %s {word}"], capture_output=True, text=True).stdout
+
+    def test_options_formats_and_sort_keys(self):
+        self.assertEqual(self.offered("--fr"), ["--from"])
+        self.assertEqual(self.offered("--d"), ["--dearest-first"])
+        self.assertEqual(self.offered("--from", "x", "--format", "j"), ["json"])
+        self.assertEqual(self.offered("--format", "=", "c"), ["csv"])
+        self.assertEqual(self.offered("--sort", "h"), ["housing", "health-care"])
+        self.assertEqual(self.offered("--salary", ""), [])
+
+    def test_places_quoted_for_the_shell(self):
+        cases = {
+            "a start": (["--from", "Aust"], ["Austin-Round Rock-San Marcos, Texas"]),
+            "letter case and an opening quote": (["--to", '"aus'], ["Austin-Round Rock-San Marcos, Texas"]),
+            "a name with a comma and quotes": (["--from", "Win"], ['Winston, "Twin" City, Texas']),
+            "states too for --to": (["--to", "Wash"], ["Washington-Arlington-Alexandria (DC-VA-MD-WV),"
+                                                       " District of Columbia", "Washington"]),
+            "places only for --from": (["--from", "Wash"], ["Washington-Arlington-Alexandria (DC-VA-MD-WV),"
+                                                            " District of Columbia"]),
+        }
+        for name, (words, places) in cases.items():
+            with self.subTest(name):
+                offered = self.offered(*words)
+                self.assertEqual([self.as_the_shell_reads(word) for word in offered], places)
+                for word in offered:
+                    # What the shell hands over names that place.
+                    if ", " in self.as_the_shell_reads(word):
+                        self.assertEqual(self.records("--from", "Austin TX", "--to", self.as_the_shell_reads(word),
+                                                      "--salary", "1")[0]["place"], self.as_the_shell_reads(word))
+
+
 if __name__ == "__main__":
     ctest_main.main(__name__)
