@@ -196,13 +196,13 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
     const Deadline deadline;
     if (request.list) {
         const Places places = ReadPlaces(store, deadline, false);
-        WriteList(out, request.format, PlaceNames(places));
+        WriteList(out, request.format, PlaceNames(places, deadline));
         return;
     }
     // Figures are read only for what is ranked: every place, or a state's
     // once --to names one; a comparison reads what a click reads.
     std::optional<Places> places(ReadPlaces(store, deadline, !request.to));
-    std::optional<PlaceNames> names(std::in_place, *places);
+    std::optional<PlaceNames> names(std::in_place, *places, deadline);
     const std::size_t home = FindPlace(*names, request.from, false, "--from", deadline).index;
     // The home as a click reads it, kept across a second pass.
     const std::string homeState = places->State(home), homeCity(places->City(home));
@@ -237,7 +237,7 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
         const std::string state = places->States()[to.index];
         names.reset();
         places.emplace(ReadPlaces(store, deadline, true, state));
-        names.emplace(*places);
+        names.emplace(*places, deadline);
         const auto& states = places->States();
         onlyState = static_cast<std::uint32_t>(std::find(states.begin(), states.end(), state) - states.begin());
     }

@@ -3,7 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 
 #include "price_store/value_text.h"
 #include "terminal/output.h"
@@ -74,15 +74,29 @@ private:
 
 }  // namespace
 
-PlaceNames::PlaceNames(const Places& places) : places_(places), repeated_(places.size(), false) {
+PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
+    : places_(places), repeated_(places.size(), false) {
     for (const std::string& state : places.States())
         shownStates_.push_back(MessageQuote(state));
-    // Rows whose names read alike once case is folded get their IDs, so each has a spelling of its own.
-    std::unordered_map<std::string, std::size_t> first;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const auto [seen, isNew] = first.try_emplace(
-            Folded(std::string(Bare(City(i))) + ", " + std::string(Bare(State(places.StateOf(i))))), i);
-        if (!isNew) repeated_[i] = repeated_[seen->second] = true;
+    // Rows whose names read alike once case is folded get their IDs, so each
+    // has a spelling of its own. Their folded names' hashes are held, not the names.
+    auto key = [&](std::size_t i) {
+        return Folded(std::string(Bare(City(i))) + ", " + std::string(Bare(State(places.StateOf(i)))));
+    };
+    std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
+    hashes.reserve(places.size());
+    for (std::uint32_t i = 0; i < places.size(); ++i) {
+        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
+        hashes.emplace_back(std::hash<std::string>{}(key(i)), i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t begin = 0, end = 0; begin < hashes.size(); begin = end) {
+        for (end = begin + 1; end < hashes.size() && hashes[end].first == hashes[begin].first; ++end) {
+        }
+        for (std::size_t a = begin; a + 1 < end; ++a)
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (key(hashes[a].second) == key(hashes[b].second))
+                    repeated_[hashes[a].second] = repeated_[hashes[b].second] = true;
     }
 }
 

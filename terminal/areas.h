@@ -16,7 +16,8 @@ namespace brevanta::terminal {
 // those marks.
 class PlaceNames {
 public:
-    explicit PlaceNames(const Places& places);
+    // Fails with DeadlinePassed where `deadline` passes while it reads the names.
+    explicit PlaceNames(const Places& places, const Deadline& deadline = Deadline{});
 
     const Places& Of() const { return places_; }
     const std::string& State(std::uint32_t state) const { return shownStates_[state]; }
