@@ -152,7 +152,9 @@ class Programs(Installed):
         result = subprocess.run(["bash", "-c", script, "_", str(completion)], cwd=folder, env=env,
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        self.assertIn("Austin-Round\\ Rock-San\\ Marcos,\\ Texas\n", result.stdout)
+        offered = subprocess.run(["bash", "-c", f"printf %s {result.stdout.strip()}"], capture_output=True,
+                                 text=True).stdout
+        self.assertEqual(offered, "Austin-Round Rock-San Marcos, Texas")
 
 
 class Icons(Installed):
