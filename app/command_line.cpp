@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +20,19 @@
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
+#include "types/categories.h"
 #include "types/error.h"
 
 namespace brevanta {
 namespace {
 
-enum Option { Help, Version, List, From, To, Salary, Format, OptionCount };
+enum Option { Help, Version, List, From, To, Salary, Format, Top, Sort, DearestFirst, OptionCount };
 
 struct OptionName {
     std::string_view name;
     Option option;
 };
-constexpr std::array<OptionName, 10> kNames{{{"h", Help},
+constexpr std::array<OptionName, 13> kNames{{{"h", Help},
                                              {"help", Help},
                                              {"?", Help},
                                              {"v", Version},
@@ -37,11 +41,16 @@ constexpr std::array<OptionName, 10> kNames{{{"h", Help},
                                              {"from", From},
                                              {"to", To},
                                              {"salary", Salary},
-                                             {"format", Format}}};
-constexpr std::array<std::string_view, OptionCount> kLongNames{"help", "version", "list",  "from",
-                                                               "to",   "salary",  "format"};
+                                             {"format", Format},
+                                             {"top", Top},
+                                             {"sort", Sort},
+                                             {"dearest-first", DearestFirst}}};
+constexpr std::array<std::string_view, OptionCount> kLongNames{"help",   "version", "list", "from", "to",
+                                                               "salary", "format",  "top",  "sort", "dearest-first"};
 
-bool TakesValue(Option option) { return option == From || option == To || option == Salary || option == Format; }
+bool TakesValue(Option option) {
+    return option == From || option == To || option == Salary || option == Format || option == Top || option == Sort;
+}
 
 std::optional<Option> Find(std::string_view name) {
     for (const OptionName& known : kNames)
@@ -77,16 +86,24 @@ const char kHelp[] =
     "  -v, --version       Displays the version and exits.\n"
     "  --list              Prints every state and its places, one a line, in the\n"
     "                      form that --from and --to take, and exits.\n"
-    "  --from <place>      Where you live: \"City, State\" as --list prints it, or its\n"
-    "                      start; letter case is ignored.\n"
-    "  --to <place>        Where you want to live; a state ranks its areas only.\n"
-    "                      Without --to, every area is ranked, the cheapest first.\n"
+    "  --from <place>      Where you live: \"City, State\" as --list prints it, its\n"
+    "                      start, or as people write it: \"Austin, TX\", \"austin tx\",\n"
+    "                      \"Austin Texas\", a part of a metro name (\"Round Rock\");\n"
+    "                      letter case is ignored.\n"
+    "  --to <place>        Where you want to live; a state (\"Colorado\", \"CO\") ranks\n"
+    "                      its areas only. Without --to, every area is ranked.\n"
     "  --salary <dollars>  Your annual salary in whole dollars.\n"
     "  --format <format>   text (the default), csv or json.\n"
+    "  --top <count>       Ranks only the first <count> places.\n"
+    "  --sort <key>        Ranks by salary (the default), groceries, housing,\n"
+    "                      utilities, transportation or health-care, the cheapest\n"
+    "                      first; equal ones in the file's order.\n"
+    "  --dearest-first     Ranks the dearest first instead.\n"
     "\n"
     "Examples:\n"
-    "  brevanta --from \"Anniston-Oxford, Alabama\" --to \"Auburn-Opelika, Alabama\" --salary 100000\n"
-    "  brevanta --from anniston --salary 100000 --format csv\n"
+    "  brevanta --from \"Austin, TX\" --to \"San Francisco, CA\" --salary 100000\n"
+    "  brevanta --from austin --salary 100000 --top 10 --sort housing\n"
+    "  brevanta --from \"Austin TX\" --to CO --salary 1000 --dearest-first --format csv\n"
     "  brevanta --list\n"
     "\n"
     "Without any of these options it opens the window, and Qt reads its own\n"
@@ -149,8 +166,9 @@ terminal::Request ReadRequest(const Parsed& parsed, std::string& error) {
     terminal::Request request;
     request.list = parsed.set[List];
     const bool from = parsed.set[From], salary = parsed.set[Salary];
-    if (request.list && (from || salary || parsed.set[To]))
-        error = "--list takes no --from, --to or --salary.";
+    const bool ordered = parsed.set[Top] || parsed.set[Sort] || parsed.set[DearestFirst];
+    if (request.list && (from || salary || parsed.set[To] || ordered))
+        error = "--list takes no --from, --to, --salary, --top, --sort or --dearest-first.";
     else if (!request.list && !(from && salary))
         error = "--from and --salary go together; --to and --format need them, or --list.";
     if (!error.empty()) return request;
@@ -164,18 +182,59 @@ terminal::Request ReadRequest(const Parsed& parsed, std::string& error) {
         error = "--format takes text, csv or json, not '" + format + "'.";
     if (request.list || !error.empty()) return request;
 
+    if (parsed.set[Sort]) {
+        const std::string& key = parsed.value[Sort];
+        bool known = key == "salary";
+        for (std::size_t k = 0; !known && k < CategoryCount; ++k)
+            if (terminal::SortKey(k) == key) request.sortBy = k, known = true;
+        if (!known) {
+            error = "--sort takes salary, groceries, housing, utilities, transportation or health-care, not '" +
+                    MessageQuote(key) + "'.";
+            return request;
+        }
+    }
+    request.dearestFirst = parsed.set[DearestFirst];
+    if (parsed.set[Top]) {
+        const std::string& count = parsed.value[Top];
+        std::uint32_t places = 0;
+        const auto [end, failed] = std::from_chars(count.data(), count.data() + count.size(), places);
+        if (count.empty() || count[0] < '0' || count[0] > '9' || failed != std::errc() ||
+            end != count.data() + count.size() || places == 0) {
+            error = "--top takes a count of places from 1 to 4294967295, in digits: '" + MessageQuote(count) + "'.";
+            return request;
+        }
+        request.top = places;
+    }
     request.from = parsed.value[From];
     if (parsed.set[To]) request.to = parsed.value[To];
-    // The window's salary box takes digits only, and reads them as the window does.
+    // The window's salary box takes digits only, and reads them as the window
+    // does; what it cannot read is out of the range the terminal names.
     const std::string& dollars = parsed.value[Salary];
+    if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        error = "--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'.";
+        return request;
+    }
     try {
-        if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            throw Error("--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'");
         request.salary = StrToInt(dollars);
-    } catch (const Error& e) {
-        error = ErrorBoxText(e);
+    } catch (const Error&) {
+        error = "--salary takes whole dollars from 0 to 2147483647: '" + MessageQuote(dollars) + "'.";
     }
     return request;
+}
+
+// A terminal's columns (its window's size, else COLUMNS, else 80); 0 where
+// the output is no terminal, so piped text is as wide as it needs.
+std::size_t TerminalWidth() {
+    if (isatty(STDOUT_FILENO) != 1) return 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+        std::size_t width = 0;
+        const std::string_view text(columns);
+        const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), width);
+        if (failed == std::errc() && end == text.data() + text.size() && width > 0) return width;
+    }
+    return 80;
 }
 
 int AnswerInTerminal(const terminal::Request& request) {
@@ -188,7 +247,17 @@ int AnswerInTerminal(const terminal::Request& request) {
     const char* noColor = std::getenv("NO_COLOR");
     settings.bold = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
                     !(term != nullptr && std::string_view(term) == "dumb");
-    PriceStore store(settings.decimalSeparator, PricesPath());
+    settings.width = TerminalWidth();
+    const std::string path = PricesPath();
+    struct stat entry {};
+    if (path == "Prices" && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT) {
+        std::string message = "brevanta: there is no price file \"Prices\"; looked for it, in this order, at:\n";
+        for (const std::string& place : PricesPlaces())
+            message += "  " + MessageQuote(place == "Prices" ? "Prices in the working folder" : place) + "\n";
+        std::fputs(message.c_str(), stderr);
+        return terminal::kFileFailed;
+    }
+    PriceStore store(settings.decimalSeparator, path);
     terminal::Output out(stdout);
     terminal::Output err(stderr);
     return terminal::Answer(request, store, settings, out, err);
@@ -218,7 +287,8 @@ int AnswerCommandLine(int argc, char** argv) {
         return terminal::kBadCommandLine;
     }
     if (parsed.set[Help]) return Print(name, "Usage: " + std::string(program) + " [options]\n" + kHelp, "help");
-    if (parsed.set[Version]) return Print(name, "Brevanta " BREVANTA_VERSION "\n", "version");
+    if (parsed.set[Version])
+        return Print(name, "Brevanta " BREVANTA_VERSION "\nFigures: " BREVANTA_DATA_SOURCES ".\n", "version");
     return AnswerInTerminal(request);
 }
 

@@ -35,16 +35,21 @@ std::vector<std::string> DataFolders() {
 
 }  // namespace
 
+std::vector<std::string> PricesPlaces() {
+    std::vector<std::string> places{"Prices"};
+    for (const std::string& folder : DataFolders())
+        places.push_back(folder + "/brevanta/Prices");
+    return places;
+}
+
 std::string PricesPath() {
     const std::string local = "Prices";
     // Whatever the working folder's entry is (a link to nothing, a folder), it
     // is the one meant: opening it then fails as a bad file does.
     struct stat entry {};
     if (::lstat(local.c_str(), &entry) == 0 || errno != ENOENT) return local;
-    for (const std::string& folder : DataFolders()) {
-        const std::string installed = folder + "/brevanta/Prices";
-        if (::stat(installed.c_str(), &entry) == 0) return installed;
-    }
+    for (const std::string& installed : PricesPlaces())
+        if (installed != local && ::stat(installed.c_str(), &entry) == 0) return installed;
     return local;
 }
 

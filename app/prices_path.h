@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brevanta {
 
@@ -11,5 +12,8 @@ namespace brevanta {
 // then XDG_DATA_DIRS), so an install under any prefix finds its own; else
 // "Prices", whose opening then fails with the error the user knows.
 std::string PricesPath();
+
+// Where PricesPath looks, in its order: "Prices", then each installed path.
+std::vector<std::string> PricesPlaces();
 
 }  // namespace brevanta

@@ -102,6 +102,17 @@ std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
     return wide->second[category];
 }
 
+std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category, bool dearestFirst) const {
+    std::vector<std::uint32_t> order = order_;
+    auto key = [&](std::uint32_t place) { return category ? Percent(place, *category) : figures_[place].salary; };
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::int64_t ka = key(a), kb = key(b);
+        if (ka != kb) return dearestFirst ? ka > kb : ka < kb;
+        return a < b;
+    });
+    return order;
+}
+
 Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,
              std::optional<std::uint32_t> onlyState, const Deadline& deadline) {
     const CityPrices homePrices = store.ReadCityPair(home, home, deadline).Home.value_or(CityPrices{});

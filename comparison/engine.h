@@ -53,6 +53,10 @@ public:
     // A ranked place's comparable salary: 0 where the ratio is not above 0.
     std::int64_t Salary(std::size_t place) const { return figures_[place].salary; }
     std::int64_t Percent(std::size_t place, std::size_t category) const;
+    // The ranked places by the comparable salary (no category) or by one
+    // category's percentage, the lowest first or (dearestFirst) the highest;
+    // equal ones in the window's order either way.
+    std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
 
 private:
     friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,

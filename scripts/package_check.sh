@@ -99,7 +99,8 @@ echo "== the command line, with no display"
 terminal() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM brevanta "$@"); }
 help=$(terminal --help) || fail "brevanta --help ended with $?"
 grep -q '^Usage: brevanta \[options\]' <<<"$help" || fail "brevanta --help printed no usage: $help"
-[ "$(terminal --version)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
+[ "$(terminal --version | head -n 1)" = "Brevanta $(dpkg-query -W -f='${Version}' brevanta)" ] || fail "brevanta --version"
+terminal --version | grep -q "^Figures: BEA 2024 Regional Price Parities" || fail "brevanta --version names no sources"
 for wrong in "--list --no-such-option" "--from Anniston --salary 1 --reverse"; do
   status=0; terminal $wrong 2>/dev/null || status=$?
   [ "$status" -eq 1 ] || fail "brevanta $wrong ended with $status, not 1"
@@ -115,6 +116,13 @@ rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv |
 terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
   grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
 echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal"
+completion=/usr/share/bash-completion/completions/brevanta
+grep -qx "$completion" "$work/installed" || fail "the package installs no bash completion at $completion"
+offered=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c \
+  'source "$1"; COMP_WORDS=(brevanta --from Austin); COMP_CWORD=2; _brevanta; printf "%s\n" "${COMPREPLY[@]}"' \
+  _ "$completion")
+grep -q '^Austin-Round\\ Rock' <<<"$offered" || fail "the bash completion offers no Austin for --from: $offered"
+echo "the bash completion offers $(wc -l <<<"$offered") place(s) for --from Austin"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
 #include "types/categories.h"
 
@@ -25,7 +26,7 @@ std::vector<Cell> ResultCells(const PlaceNames& names, std::size_t place, std::i
                               const std::array<std::int64_t, CategoryCount>& percent) {
     const std::string city = names.City(place);
     const std::string& state = names.State(names.Of().StateOf(place));
-    std::vector<Cell> cells{city + ", " + state, city, state, salary};
+    std::vector<Cell> cells{names.Place(place), city, state, salary};
     for (const std::int64_t p : percent)
         cells.emplace_back(p);
     return cells;
@@ -38,15 +39,47 @@ void Bold(Output& out, const Settings& settings, std::string_view text) {
         out << text;
 }
 
+// What a json answer answers, beside its rows.
+std::vector<std::pair<std::string_view, Cell>> About(const Request& request, const std::string& home, bool ranked) {
+    std::vector<std::pair<std::string_view, Cell>> about{{"home", home}, {"salary", std::int64_t{request.salary}}};
+    if (ranked) {
+        about.emplace_back("sort", SortKey(request.sortBy));
+        about.emplace_back("order", std::string(request.dearestFirst ? "dearest first" : "cheapest first"));
+    }
+    return about;
+}
+
+// A line of text cut into lines at blanks, each within `width` columns where its words allow.
+std::string Wrapped(std::string_view text, std::size_t width) {
+    if (width == 0 || Columns(text) <= width) return std::string(text);
+    std::string wrapped, line;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        const std::string_view word = text.substr(begin, end - begin);
+        if (!line.empty() && Columns(line) + 1 + Columns(word) > width) {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        begin = end + 1;
+    }
+    return wrapped + line;
+}
+
 void WriteComparison(Output& out, const Settings& settings, const Format format, const PlaceNames& names,
-                     std::size_t target, const ComparisonTexts& c) {
+                     std::size_t target, const ComparisonTexts& c,
+                     const std::vector<std::pair<std::string_view, Cell>>& about) {
     if (format != Format::Text) {
-        RecordWriter records(out, format, ResultFields());
+        RecordWriter records(out, format, ResultFields(), about);
         records.Row(ResultCells(names, target, c.salary.value_or(0), c.percent));
         records.End();
         return;
     }
-    out << c.caption << " ";
+    const std::string caption = Wrapped(c.caption, settings.width);
+    const std::size_t lastLine = caption.rfind('\n') + 1;
+    const bool fits = settings.width == 0 ||
+                      Columns(std::string_view(caption).substr(lastLine)) + 1 + Columns(c.salaryText) <= settings.width;
+    out << caption << (fits ? " " : "\n");
     Bold(out, settings, c.salaryText);
     out << "\nPrice difference:\n";
     std::size_t width = 0;
@@ -63,11 +96,14 @@ std::array<std::int64_t, CategoryCount> PercentsOf(const Ranking& ranking, std::
     return percent;
 }
 
-void WriteRanking(Output& out, const Settings& settings, const Format format, const PlaceNames& names,
-                  const Ranking& ranking, std::string_view heading) {
-    if (format != Format::Text) {
-        RecordWriter records(out, format, ResultFields());
-        for (const std::uint32_t place : ranking.Order())
+void WriteRanking(Output& out, const Settings& settings, const Request& request, const PlaceNames& names,
+                  const Ranking& ranking, std::string_view heading,
+                  const std::vector<std::pair<std::string_view, Cell>>& about) {
+    std::vector<std::uint32_t> order = ranking.OrderBy(request.sortBy, request.dearestFirst);
+    if (request.top && *request.top < order.size()) order.resize(*request.top);
+    if (request.format != Format::Text) {
+        RecordWriter records(out, request.format, ResultFields(), about);
+        for (const std::uint32_t place : order)
             records.Row(ResultCells(names, place, ranking.Salary(place), PercentsOf(ranking, place)));
         records.End();
         return;
@@ -86,14 +122,28 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
         const std::string_view label(category.label);
         headings[2 + category.category] = label.substr(0, label.size() - 1);
     }
-    std::array<std::size_t, 2 + CategoryCount> widths{};
-    for (std::size_t i = 0; i < headings.size(); ++i)
-        widths[i] = Columns(headings[i]);
+    std::array<std::size_t, 2 + CategoryCount> widths{}, data{};
     Row row;
-    for (const std::uint32_t place : ranking.Order()) {
+    for (const std::uint32_t place : order) {
         cells(place, row);
         for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], Columns(row[i]));
+            data[i] = std::max(data[i], Columns(row[i]));
+    }
+    std::size_t total = 2 * (widths.size() - 1);
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        total += widths[i] = std::max(data[i], Columns(headings[i]));
+    // Narrower on a terminal: headings to their figures' width, then the
+    // places cut to what is left. A figure is never cut.
+    if (settings.width > 0 && total > settings.width) {
+        constexpr std::size_t kNarrowest = 4;
+        total = 2 * (widths.size() - 1);
+        for (std::size_t i = 1; i < headings.size(); ++i) {
+            widths[i] = std::max(data[i], kNarrowest);
+            headings[i] = Cut(headings[i], widths[i]);
+            total += widths[i];
+        }
+        widths[0] = std::max(kNarrowest * 2, total < settings.width ? settings.width - total : 0);
+        widths[0] = std::min(widths[0], std::max(data[0], Columns(headings[0])));
     }
     // Columns two blanks apart, the salary right-aligned as figures are, no
     // blank at a line's end.
@@ -105,14 +155,14 @@ void WriteRanking(Output& out, const Settings& settings, const Format format, co
             if (i + 1 == cellsOfRow.size())
                 text += cellsOfRow[i];
             else
-                AppendPadded(text, cellsOfRow[i], widths[i], i == 1);
+                AppendPadded(text, i == 0 ? Cut(cellsOfRow[i], widths[0]) : cellsOfRow[i], widths[i], i == 1);
         }
         return text;
     };
-    out << heading << "\n";
+    out << Wrapped(heading, settings.width) << "\n";
     Bold(out, settings, line(headings));
     out << "\n";
-    for (const std::uint32_t place : ranking.Order()) {
+    for (const std::uint32_t place : order) {
         cells(place, row);
         out << line(row) << "\n";
     }
@@ -125,7 +175,7 @@ void WriteList(Output& out, const Format format, const PlaceNames& names) {
         for (std::size_t i = 0; i < places.size(); ++i) {
             const std::string city = names.City(i);
             const std::string& state = names.State(places.StateOf(i));
-            records.Row({city + ", " + state, city, state});
+            records.Row({names.Place(i), city, state});
         }
         records.End();
         return;
@@ -142,31 +192,43 @@ void WriteList(Output& out, const Format format, const PlaceNames& names) {
     }
 }
 
-void Answer(const Request& request, PriceStore& store, const Settings& settings, Output& out) {
+void AnswerRequest(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err) {
     const Deadline deadline;
     if (request.list) {
         const Places places = ReadPlaces(store, deadline, false);
-        WriteList(out, request.format, PlaceNames(places));
+        WriteList(out, request.format, PlaceNames(places, deadline));
         return;
     }
     // Figures are read only for what is ranked: every place, or a state's
     // once --to names one; a comparison reads what a click reads.
     std::optional<Places> places(ReadPlaces(store, deadline, !request.to));
-    std::optional<PlaceNames> names(std::in_place, *places);
+    std::optional<PlaceNames> names(std::in_place, *places, deadline);
     const std::size_t home = FindPlace(*names, request.from, false, "--from", deadline).index;
     // The home as a click reads it, kept across a second pass.
     const std::string homeState = places->State(home), homeCity(places->City(home));
     const CityKey homeKey(places->ID(home), homeState, homeCity);
-    const std::string from = " for " + SalaryText(request.salary, settings.decimalSeparator) + " in " +
-                             names->Place(home) + ", cheapest first:";
+    const std::string homeName = names->Place(home);
+    std::string order = request.dearestFirst ? "dearest first:" : "cheapest first:";
+    if (request.sortBy) {
+        std::string key = SortKey(request.sortBy);
+        std::replace(key.begin(), key.end(), '-', ' ');
+        order = "by " + key + ", " + order;
+    }
+    const std::string from =
+        " for " + SalaryText(request.salary, settings.decimalSeparator) + " in " + homeName + ", " + order;
     std::optional<std::uint32_t> onlyState;
     std::string heading = "Comparable salaries" + from;
     if (request.to) {
         const Named to = FindPlace(*names, *request.to, true, "--to", deadline);
+        if (!to.note.empty()) err << "brevanta: " << to.note << "\n";
         if (!to.isState) {
+            if (request.sortBy || request.dearestFirst || request.top)
+                throw PlaceError("--top, --sort and --dearest-first order a ranking; --to '" +
+                                 MessageQuote(*request.to) + "' names one place.");
             WriteComparison(
                 out, settings, request.format, *names, to.index,
-                CompareTexts(store, *places, home, to.index, request.salary, settings.decimalSeparator, deadline));
+                CompareTexts(store, *places, home, to.index, request.salary, settings.decimalSeparator, deadline),
+                About(request, homeName, false));
             return;
         }
         heading = "Comparable salaries in " + names->State(static_cast<std::uint32_t>(to.index)) + from;
@@ -175,19 +237,26 @@ void Answer(const Request& request, PriceStore& store, const Settings& settings,
         const std::string state = places->States()[to.index];
         names.reset();
         places.emplace(ReadPlaces(store, deadline, true, state));
-        names.emplace(*places);
+        names.emplace(*places, deadline);
         const auto& states = places->States();
         onlyState = static_cast<std::uint32_t>(std::find(states.begin(), states.end(), state) - states.begin());
     }
-    WriteRanking(out, settings, request.format, *names,
-                 Rank(store, *places, homeKey, request.salary, onlyState, deadline), heading);
+    const Ranking ranking = Rank(store, *places, homeKey, request.salary, onlyState, deadline);
+    WriteRanking(out, settings, request, *names, ranking, heading, About(request, homeName, true));
 }
 
 }  // namespace
 
+std::string SortKey(std::optional<std::size_t> category) {
+    if (!category) return "salary";
+    std::string key = Categories[*category].field;
+    std::replace(key.begin(), key.end(), '_', '-');
+    return key;
+}
+
 int Answer(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err) {
     try {
-        Answer(request, store, settings, out);
+        AnswerRequest(request, store, settings, out, err);
     } catch (const PlaceError& error) {
         err << "brevanta: " << error.what() << "\n";
         err.Finish();

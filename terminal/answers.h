@@ -24,11 +24,20 @@ struct Request {
     std::optional<std::string> to;  // a place, or a state to rank; none: rank every area
     std::int32_t salary = 0;
     Format format = Format::Text;
+    // A ranking's order: by a category's percentage (none: by salary), the
+    // dearest first, and the first `top` places only (none: all).
+    std::optional<std::size_t> sortBy;
+    bool dearestFirst = false;
+    std::optional<std::size_t> top;
 };
+
+// The words --sort takes: "salary", then each category's field with "-" for "_".
+std::string SortKey(std::optional<std::size_t> category);
 
 struct Settings {
     DecimalSeparator decimalSeparator{"."};  // the user's locale's, as the window reads prices and writes salaries
     bool bold = false;                       // text only, and only where the output is a terminal
+    std::size_t width = 0;                   // the text's columns on a terminal; 0: as wide as it needs
 };
 
 // Answers the request from `store` under one answer time: the answer to `out`,

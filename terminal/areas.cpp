@@ -3,9 +3,11 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "price_store/value_text.h"
 #include "terminal/output.h"
+#include "terminal/typed_forms.h"
 #include "types/error.h"
 
 namespace brevanta::terminal {
@@ -31,41 +33,6 @@ bool PlainAscii(std::string_view text) {
 }
 
 enum class Fit { None, Contains, Prefix, Exact };
-
-// A shown name without the isolation its display adds around it.
-std::string_view Bare(std::string_view shown) {
-    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
-    if (shown.starts_with(kFsi) && shown.ends_with(kPdi) && shown.size() >= kFsi.size() + kPdi.size())
-        return shown.substr(kFsi.size(), shown.size() - kFsi.size() - kPdi.size());
-    return shown;
-}
-
-// `text` with Unicode's full case folding; a byte that starts no UTF-8
-// character is kept as it is, as MessageQuote keeps it.
-std::string Folded(std::string_view text) {
-    std::string folded;
-    folded.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    const auto size = static_cast<utf8proc_ssize_t>(text.size());
-    for (utf8proc_ssize_t pos = 0; pos < size;) {
-        utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
-        if (length <= 0) {
-            folded += text[static_cast<std::size_t>(pos++)];
-            continue;
-        }
-        pos += length;
-        utf8proc_int32_t mapped[8];
-        int boundary = 0;
-        const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
-        for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
-            utf8proc_uint8_t encoded[4];
-            const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
-            folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
-        }
-    }
-    return folded;
-}
 
 // Both texts already folded.
 Fit FitOf(std::string_view text, std::string_view typed, bool containsToo) {
@@ -107,21 +74,47 @@ private:
 
 }  // namespace
 
-PlaceNames::PlaceNames(const Places& places) : places_(places) {
+PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
+    : places_(places), repeated_(places.size(), false) {
     for (const std::string& state : places.States())
         shownStates_.push_back(MessageQuote(state));
+    // Rows whose names read alike once case is folded get their IDs, so each
+    // has a spelling of its own. Their folded names' hashes are held, not the names.
+    auto key = [&](std::size_t i) {
+        return Folded(std::string(Bare(City(i))) + ", " + std::string(Bare(State(places.StateOf(i)))));
+    };
+    std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
+    hashes.reserve(places.size());
+    for (std::uint32_t i = 0; i < places.size(); ++i) {
+        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
+        hashes.emplace_back(std::hash<std::string>{}(key(i)), i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t begin = 0, end = 0; begin < hashes.size(); begin = end) {
+        for (end = begin + 1; end < hashes.size() && hashes[end].first == hashes[begin].first; ++end) {
+        }
+        for (std::size_t a = begin; a + 1 < end; ++a)
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (key(hashes[a].second) == key(hashes[b].second))
+                    repeated_[hashes[a].second] = repeated_[hashes[b].second] = true;
+    }
 }
 
 std::string PlaceNames::City(std::size_t place) const { return MessageQuote(places_.City(place)); }
 
+std::string PlaceNames::Suffix(std::size_t place) const {
+    return repeated_[place] ? " #" + std::to_string(places_.ID(place)) : std::string();
+}
+
 std::string PlaceNames::Place(std::size_t place) const {
-    return City(place) + ", " + shownStates_[places_.StateOf(place)];
+    return City(place) + ", " + shownStates_[places_.StateOf(place)] + Suffix(place);
 }
 
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline) {
     const Places& places = names.Of();
-    Matches exact, prefix, contains;
+    Matches exact, prefix, contains, placesBegun;
+    const std::optional<std::uint32_t> coded = statesToo ? StateOfCode(names, typed) : std::nullopt;
     // Places that merely contain the text are looked for only where none begins with it.
     for (const bool containsToo : {false, true}) {
         const Matcher fitOf(typed, containsToo);
@@ -133,38 +126,60 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
         for (std::uint32_t i = 0; statesToo && i < places.States().size(); ++i) {
             const std::string& state = names.State(i);
             const bool plain = PlainAscii(state);
-            Fit fit = fitOf(state, plain);
+            Fit fit = coded == i ? Fit::Exact : fitOf(state, plain);
             if (!plain) fit = std::max(fit, fitOf(std::string(Bare(state)), false));
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-            const std::string city = names.City(i);
-            const std::string& state = names.State(places.StateOf(i));
-            const bool plain = PlainAscii(city) && PlainAscii(state);
-            Fit fit = fitOf(city + ", " + state, plain);
-            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(city)) + ", " + std::string(Bare(state)), false));
+            const std::string shown = names.Place(i);
+            const bool plain = PlainAscii(shown);
+            Fit fit = fitOf(shown, plain);
+            if (!plain)
+                fit = std::max(fit, fitOf(std::string(Bare(names.City(i))) + ", " +
+                                              std::string(Bare(names.State(places.StateOf(i)))) + names.Suffix(i),
+                                          false));
+            if (!containsToo && fit >= Fit::Prefix) placesBegun.Add({false, i});
             consider({false, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         if (exact.count > 0 || prefix.count > 0) break;
+        // Then the forms people write, before places that merely contain the text.
+        if (containsToo) break;
+        if (const std::vector<std::size_t> natural = NaturalMatches(names, typed, deadline); !natural.empty()) {
+            for (const std::size_t place : natural)
+                prefix.Add({false, place});
+            break;
+        }
     }
-    if (exact.count == 1) return exact.first.front();
+    const std::string quoted = std::string(option) + " '" + MessageQuote(typed) + "'";
+    if (exact.count == 1) {
+        Named named = exact.first.front();
+        if (named.isState && placesBegun.count > 0)
+            named.note = quoted + " is taken as the state " + names.State(static_cast<std::uint32_t>(named.index)) +
+                         "; for a place, name it with its state, as in " + std::string(option) + " '" +
+                         names.Place(placesBegun.first.front().index) + "'.";
+        return named;
+    }
     if (exact.count == 0 && prefix.count == 1) return prefix.first.front();
 
-    const std::string quoted = std::string(option) + " '" + MessageQuote(typed) + "'";
     const Matches& shown = exact.count > 0 ? exact : prefix.count > 0 ? prefix : contains;
     std::string message;
-    if (exact.count > 0 || prefix.count > 0)
+    std::vector<Named> listed(shown.first);
+    if (exact.count > 0 || prefix.count > 0) {
         message = quoted + " fits " + std::to_string(shown.count) + " places; say which:";
-    else if (contains.count > 0)
+    } else if (contains.count > 0) {
         message = quoted + " names no place; places that contain it:";
-    else
-        message = quoted + " names no place.";
-    for (const Named& named : shown.first)
+    } else {
+        listed.clear();
+        for (const std::size_t place : NearestPlaces(names, typed, deadline))
+            listed.push_back({false, place});
+        message = quoted + " names no place" + (listed.empty() ? "." : "; the nearest names:");
+    }
+    for (const Named& named : listed)
         message +=
             "\n  " + (named.isState ? names.State(static_cast<std::uint32_t>(named.index)) : names.Place(named.index));
-    if (shown.count > shown.first.size())
-        message += "\n  and " + std::to_string(shown.count - shown.first.size()) + " more";
+    if (!listed.empty() && shown.count > listed.size())
+        message += "\n  and " + std::to_string(shown.count - listed.size()) + " more";
     message += "\nbrevanta --list shows every place.";
     throw PlaceError(message);
 }

@@ -16,23 +16,30 @@ namespace brevanta::terminal {
 // those marks.
 class PlaceNames {
 public:
-    explicit PlaceNames(const Places& places);
+    // Fails with DeadlinePassed where `deadline` passes while it reads the names.
+    explicit PlaceNames(const Places& places, const Deadline& deadline = Deadline{});
 
     const Places& Of() const { return places_; }
     const std::string& State(std::uint32_t state) const { return shownStates_[state]; }
     std::string City(std::size_t place) const;
-    // "City, State", the form --from and --to take.
+    // "City, State", the form --from and --to take and --list prints; where
+    // two rows read alike (letter case ignored), each ends in " #" and its ID.
     std::string Place(std::size_t place) const;
+    std::string Suffix(std::size_t place) const;
 
 private:
     const Places& places_;
     std::vector<std::string> shownStates_;
+    std::vector<bool> repeated_;
 };
 
 // What --from or --to names: a place, or (where states are asked for) a state.
 struct Named {
+    Named() = default;
+    Named(bool state, std::size_t at) : isState(state), index(at) {}
     bool isState = false;
     std::size_t index = 0;  // into the places, or their states
+    std::string note;       // what the user should know of the choice, for standard error
 };
 
 // A place that the command line names no single area of: a bad command line.
@@ -41,10 +48,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Finds what `typed` (UTF-8) names, letter case ignored (Unicode's full case
-// folding): the one place (or state) it equals, else the one it begins. Otherwise throws PlaceError naming up to ten
-// candidates: those it begins, or else those that contain it. `option` names
-// the option in the message.
+// Finds what `typed` (UTF-8) names, letter case ignored (Folded()): the one
+// place (or state, by name or postal code) it equals, else the one it begins,
+// else the one it names as people write places (NaturalMatches). Otherwise
+// throws PlaceError naming up to ten candidates: those it fits, or else those
+// that contain it, or else the nearest names. `option` names the option in the
+// message. A state taken where the text also begins places says so in `note`.
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 

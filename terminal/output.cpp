@@ -84,14 +84,23 @@ std::string Output::Held() {
     return std::string(memory_, size_);
 }
 
-RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_view> fields)
+RecordWriter::RecordWriter(Output& out, Format format, std::vector<std::string_view> fields,
+                           const std::vector<std::pair<std::string_view, Cell>>& about)
     : out_(out), format_(format), fields_(std::move(fields)) {
     if (format_ == Format::Csv) {
         for (std::size_t i = 0; i < fields_.size(); ++i)
             out_ << (i > 0 ? "," : "") << fields_[i];
         out_ << "\r\n";
     } else {
-        out_ << "[";
+        for (std::size_t i = 0; i < about.size(); ++i) {
+            line_ = i == 0 ? "{\"" : ", \"";
+            line_ += about[i].first;
+            line_ += "\": ";
+            AppendJsonValue(line_, about[i].second);
+            out_ << line_;
+        }
+        wrapped_ = !about.empty();
+        out_ << (wrapped_ ? ", \"rows\": [" : "[");
     }
 }
 
@@ -119,7 +128,7 @@ void RecordWriter::Row(const std::vector<Cell>& cells) {
 }
 
 void RecordWriter::End() {
-    if (format_ == Format::Json) out_ << (first_ ? "]\n" : "\n]\n");
+    if (format_ == Format::Json) out_ << (first_ ? "]" : "\n]") << (wrapped_ ? "}\n" : "\n");
 }
 
 std::size_t Columns(std::string_view text) {
@@ -162,6 +171,31 @@ void AppendPadded(std::string& to, std::string_view text, std::size_t columns, b
     if (right) to.append(blanks, ' ');
     to.append(text);
     if (!right) to.append(blanks, ' ');
+}
+
+std::string Cut(std::string_view text, std::size_t columns) {
+    if (Columns(text) <= columns) return std::string(text);
+    // An isolated name keeps its isolation whole, so the cut cannot turn the rest of the line.
+    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
+    if (text.size() >= kFsi.size() + kPdi.size() && text.starts_with(kFsi) && text.ends_with(kPdi))
+        return std::string(kFsi) + Cut(text.substr(kFsi.size(), text.size() - kFsi.size() - kPdi.size()), columns) +
+               std::string(kPdi);
+    if (columns == 0) return {};
+    std::string cut;
+    std::size_t used = 0;
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    for (utf8proc_ssize_t pos = 0; pos < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = std::max<utf8proc_ssize_t>(1, utf8proc_iterate(bytes + pos, size - pos, &c));
+        const std::string_view character = text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
+        const std::size_t width = Columns(character);
+        if (used + width + 1 > columns) break;
+        cut.append(character);
+        used += width;
+        pos += length;
+    }
+    return cut + "\u2026";
 }
 
 }  // namespace brevanta::terminal

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,9 +48,12 @@ using Cell = std::variant<std::string, std::int64_t>;
 // Rows with named fields as csv (RFC 4180: a header row, CRLF, fields quoted
 // where they hold a comma, a quote or a line break) or as a json array of
 // objects. Numbers are plain digits with an optional "-", whatever the locale.
+// Json with `about` is an object: those fields, then the rows as "rows"; csv
+// writes the rows alone.
 class RecordWriter {
 public:
-    RecordWriter(Output& out, Format format, std::vector<std::string_view> fields);
+    RecordWriter(Output& out, Format format, std::vector<std::string_view> fields,
+                 const std::vector<std::pair<std::string_view, Cell>>& about = {});
     void Row(const std::vector<Cell>& cells);
     void End();
 
@@ -59,6 +63,7 @@ private:
     std::vector<std::string_view> fields_;
     std::string line_;
     bool first_ = true;
+    bool wrapped_ = false;
 };
 
 // The columns a terminal gives a UTF-8 text: a wide (East Asian) character
@@ -69,5 +74,8 @@ std::size_t Columns(std::string_view text);
 std::string Padded(std::string_view text, std::size_t columns, bool right = false);
 // The same, added to the end of `to`.
 void AppendPadded(std::string& to, std::string_view text, std::size_t columns, bool right = false);
+
+// `text` cut to at most `columns` columns, ending in "…" where it was cut.
+std::string Cut(std::string_view text, std::size_t columns);
 
 }  // namespace brevanta::terminal

@@ -56,6 +56,23 @@ TEST_F(EngineTest, PlacesComeInTheWindowsOrderFromOnePass) {
     EXPECT_EQ(Listed(places, All(places)), window);
 }
 
+TEST_F(EngineTest, OrderByACategoryOrDearestFirstKeepsTiesInTheWindowsOrder) {
+    WriteDatabase("Prices", std::string(test::kPDataSchema) +
+                                "INSERT INTO PData VALUES (1,'Ohio','Akron',1.0,0,0,0,0,0),"
+                                " (2,'Ohio','Canton',2.0,0,5,0,0,0), (3,'Ohio','Dayton',0.5,0,-3,0,0,0),"
+                                " (4,'Utah','Provo',1.0,0,5,0,0,0), (5,'Utah','Ogden',0.5,0,-3,0,0,0);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const Ranking all = Rank(store, places, places.Key(0), 100000, std::nullopt, Deadline{});
+    EXPECT_EQ(Listed(places, all.OrderBy(std::nullopt, false)), Listed(places, all.Order()));
+    EXPECT_EQ(Listed(places, all.OrderBy(std::nullopt, true)),
+              "Canton, Ohio#2;Akron, Ohio#1;Provo, Utah#4;Dayton, Ohio#3;Ogden, Utah#5;");
+    EXPECT_EQ(Listed(places, all.OrderBy(Housing, false)),
+              "Dayton, Ohio#3;Ogden, Utah#5;Akron, Ohio#1;Canton, Ohio#2;Provo, Utah#4;");
+    EXPECT_EQ(Listed(places, all.OrderBy(Housing, true)),
+              "Canton, Ohio#2;Provo, Utah#4;Akron, Ohio#1;Dayton, Ohio#3;Ogden, Utah#5;");
+}
+
 TEST_F(EngineTest, RankingIsTheLowestSalaryFirstTiesInTheWindowsOrder) {
     WriteDatabase("Prices", std::string(test::kPDataSchema) +
                                 "INSERT INTO PData VALUES (1,'Ohio','Akron',1.0,0,0,0,0,-99),"

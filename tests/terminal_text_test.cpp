@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Text, TerminalFindPlace,
                                            FindCase{"AccentedCapital", "\u00E9VORA, \u00C9TAT", 1},
                                            FindCase{"AccentedStart", "\u00E9v", 1},
                                            FindCase{"SharpSAsTwoLetters", "STRASSE", 2},
-                                           FindCase{"SharpSStart", "STRAS", 2}),
+                                           FindCase{"SharpSStart", "STRAS", 2},
+                                           // The dotted capital I folds to a plain i, as the dotless i does.
+                                           FindCase{"DottedCapitalI", "\u0130ZM\u0130R", 3},
+                                           FindCase{"DotlessI", "\u0131zm\u0131r", 3}, FindCase{"PlainI", "IZMIR", 3}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
@@ -92,6 +95,111 @@ TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
                   "  \u0130zmir, \u00C9tat\nbrevanta --list shows every place.");
     }
 }
+
+struct TypedCase {
+    const char* name;
+    const char* typed;
+    bool statesToo;
+    const char* names;  // what it names, as --list shows it
+    bool note = false;  // whether the choice is told on standard error
+};
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+// Places with the shipped file's kind of names, two rows reading alike.
+class PeoplesPlaces {
+public:
+    const terminal::PlaceNames& Names() const { return names_; }
+    std::string Shown(const terminal::Named& named) const {
+        return named.isState ? names_.State(static_cast<std::uint32_t>(named.index)) : names_.Place(named.index);
+    }
+
+private:
+    static bool Write() {
+        WriteDatabase("Prices", std::string(kPDataSchema) +
+                                    "INSERT INTO PData VALUES (1,'Texas','Austin-Round Rock-San Marcos',1,0,0,0,0,0),"
+                                    " (2,'Texas','Dallas-Fort Worth-Arlington',1,0,0,0,0,0),"
+                                    " (3,'California','San Francisco-Oakland-Fremont',1,0,0,0,0,0),"
+                                    " (4,'California','San Jose-Sunnyvale-Santa Clara',1,0,0,0,0,0),"
+                                    " (5,'District of Columbia','Washington-Arlington-Alexandria (DC-VA-MD-WV)',1,0,0,"
+                                    "0,0,0), (6,'Washington','Seattle-Tacoma-Bellevue',1,0,0,0,0,0),"
+                                    " (7,'Ohio','Springfield',1,0,0,0,0,0), (8,'Ohio','SPRINGFIELD',1,0,0,0,0,0),"
+                                    " (9,'Illinois','Springfield',1,0,0,0,0,0), (10,'Colorado','Denver',1,0,0,0,0,0),"
+                                    " (11,'Connecticut','Columbia',1,0,0,0,0,0);");
+        return true;
+    }
+    ScratchDir dir_;
+    bool written_ = Write();
+    PriceStore store_{DecimalSeparator(".")};
+    Places places_ = ReadPlaces(store_, Deadline{}, false);
+    terminal::PlaceNames names_{places_};
+};
+
+class TerminalTypedPlace : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TerminalTypedPlace, NamesOnePlace) {
+    const PeoplesPlaces places;
+    const terminal::Named named =
+        terminal::FindPlace(places.Names(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
+    EXPECT_EQ(places.Shown(named), GetParam().names);
+    EXPECT_EQ(!named.note.empty(), GetParam().note) << named.note;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, TerminalTypedPlace,
+    ::testing::Values(
+        TypedCase{"CityCommaState", "Austin, Texas", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"CityCommaCode", "Austin, TX", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"CitySpaceCodeLower", "austin tx", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"CitySpaceCode", "Austin TX", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"CitySpaceState", "AUSTIN TEXAS", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"StatesStart", "Austin, Tex", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"PartAlone", "Round Rock", false, "Austin-Round Rock-San Marcos, Texas"},
+        TypedCase{"LastPartAlone", "fremont", false, "San Francisco-Oakland-Fremont, California"},
+        TypedCase{"PartWithCode", "Oakland CA", false, "San Francisco-Oakland-Fremont, California"},
+        TypedCase{"TwoWordCityWithState", "San Jose California", false, "San Jose-Sunnyvale-Santa Clara, California"},
+        TypedCase{"PartBeforeParentheses", "Washington, DC", false,
+                  "Washington-Arlington-Alexandria (DC-VA-MD-WV), District of Columbia"},
+        TypedCase{"AsListed", "Dallas-Fort Worth-Arlington, Texas", false, "Dallas-Fort Worth-Arlington, Texas"},
+        TypedCase{"StartAsToday", "dall", false, "Dallas-Fort Worth-Arlington, Texas"},
+        TypedCase{"RepeatedNameByID", "springfield, ohio #8", false, "SPRINGFIELD, Ohio #8"},
+        TypedCase{"NameRepeatedElsewhere", "Springfield, IL", false, "Springfield, Illinois"},
+        TypedCase{"StateByName", "texas", true, "Texas"}, TypedCase{"StateByCode", "CO", true, "Colorado", true},
+        TypedCase{"StateThatStartsAPlace", "Washington", true, "Washington", true},
+        TypedCase{"CodeAsPlaceForFrom", "Denver CO", false, "Denver, Colorado"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct UnknownCase {
+    const char* name;
+    const char* typed;
+    const char* message;
+};
+void PrintTo(const UnknownCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalUnknownPlace : public ::testing::TestWithParam<UnknownCase> {};
+
+TEST_P(TerminalUnknownPlace, SaysWhatItCouldMean) {
+    try {
+        terminal::FindPlace(PeoplesPlaces().Names(), GetParam().typed, false, "--from", Deadline{});
+        FAIL() << "no error";
+    } catch (const terminal::PlaceError& error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, TerminalUnknownPlace,
+    ::testing::Values(UnknownCase{"RowsThatReadAlike", "Springfield, Ohio",
+                                  "--from 'Springfield, Ohio' fits 2 places; say which:\n  Springfield, Ohio #7\n"
+                                  "  SPRINGFIELD, Ohio #8\nbrevanta --list shows every place."},
+                      UnknownCase{"MisspeltPart", "San Fransisco",
+                                  "--from 'San Fransisco' names no place; the nearest names:\n"
+                                  "  San Francisco-Oakland-Fremont, California\nbrevanta --list shows every place."},
+                      UnknownCase{"MisspeltWithState", "Dalas, Texas",
+                                  "--from 'Dalas, Texas' names no place; the nearest names:\n"
+                                  "  Dallas-Fort Worth-Arlington, Texas\nbrevanta --list shows every place."},
+                      UnknownCase{"NothingNear", "Qqqqqqq",
+                                  "--from 'Qqqqqqq' names no place.\nbrevanta --list shows every place."}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace brevanta::test

@@ -141,6 +141,21 @@ class Programs(Installed):
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("brevanta: Unexpected argument 'stray'", result.stderr)
 
+    def test_the_bash_completion_is_installed_and_offers_installed_places(self):
+        completion = self.share / "bash-completion" / "completions" / "brevanta"
+        folder = Path(tempfile.mkdtemp(prefix="brevanta-run-"))
+        self.addCleanup(shutil.rmtree, folder)
+        env = {**os.environ, "LC_ALL": "C.UTF-8", "XDG_DATA_HOME": str(folder), "XDG_DATA_DIRS": str(self.share),
+               "PATH": f"{self.staged(PREFIX) / 'bin'}:{os.environ['PATH']}"}
+        script = ('source "$1"; COMP_WORDS=(brevanta --from Austin); COMP_CWORD=2; _brevanta;'
+                  ' printf "%s\\n" "${COMPREPLY[@]}"')
+        result = subprocess.run(["bash", "-c", script, "_", str(completion)], cwd=folder, env=env,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        offered = subprocess.run(["bash", "-c", f"printf %s {result.stdout.strip()}"], capture_output=True,
+                                 text=True).stdout
+        self.assertEqual(offered, "Austin-Round Rock-San Marcos, Texas")
+
 
 class Icons(Installed):
     def test_every_size_is_installed_at_that_size(self):

@@ -94,6 +94,11 @@ class WithFile(unittest.TestCase):
         rows = list(csv.reader(io.StringIO(text, newline="")))
         self.assertEqual(rows[0], FIELDS[:len(rows[0])])
         from_json = json.loads(self.answer(*arguments, "--format", "json"))
+        if "--list" not in arguments:
+            # A comparison or a ranking says what it answers beside its rows.
+            self.assertEqual(from_json["salary"], int(arguments[arguments.index("--salary") + 1]))
+            self.assertIn(from_json["home"], [row[0] for row in rows[1:]] + [from_json["home"]])
+            from_json = from_json["rows"]
         from_csv = [dict(zip(rows[0], (int(v) if f not in ("place", "city", "state") else v
                                        for f, v in zip(rows[0], row)))) for row in rows[1:]]
         self.assertEqual(from_csv, from_json)
@@ -205,7 +210,7 @@ class CommaLocale(WithFile):
 
     def test_the_locales_comma_reads_figures_and_machine_formats_stay_plain(self):
         rows = {r["city"]: r for r in json.loads(self.answer("--from", "Anniston", "--salary", "100000",
-                                                             "--format", "json", **self.extra))}
+                                                             "--format", "json", **self.extra))["rows"]}
         self.assertEqual(rows["Waco"]["comparable_salary"], 150000)
         arguments = ("--from", "Anniston", "--to", "Winston", "--salary", "2000000000")
         for form in ("csv", "json"):
@@ -302,11 +307,14 @@ class Failures(unittest.TestCase):
             "a salary not in digits": (SAMPLE, ["--from", "Anniston", "--salary", "-5"], 1,
                                        "--salary takes whole dollars, in digits only: '-5'"),
             "a salary beyond 32 bits": (SAMPLE, ["--from", "Anniston", "--salary", "5000000000"], 1,
-                                        "''5000000000'' is not a valid integer value."),
+                                        "--salary takes whole dollars from 0 to 2147483647: '5000000000'."),
+            "a salary one past the range": (SAMPLE, ["--from", "Anniston", "--salary", "2147483648"], 1,
+                                            "--salary takes whole dollars from 0 to 2147483647: '2147483648'."),
             "an unknown format": (SAMPLE, good + ["--format", "xml"], 1, "--format takes text, csv or json"),
             "a list with a place": (SAMPLE, ["--list", "--from", "Anniston"], 1, "--list takes no --from"),
             "a place given twice": (SAMPLE, good + ["--from", "Austin"], 1, "'--from' is given more than once"),
-            "no price file": (None, good, 2, "brevanta: unable to open database file.\n"),
+            "no price file": (None, good, 2, 'brevanta: there is no price file "Prices"; looked for it, in this'
+                                             " order, at:\n  Prices in the working folder\n  "),
             "a value that does not convert": (SAMPLE + [(9, "Texas", "Waco", "0,9", 0, 0, 0, 0, 0)], good, 2,
                                               "brevanta: '0,9' is not a valid floating point value.\n"),
             "a home that cannot be compared from": ([(100, "Ohio", "Zero", 0.0, 0, 0, 0, 0, 0)] + SAMPLE,
@@ -324,6 +332,17 @@ class Failures(unittest.TestCase):
                 self.assertIn(message, err)
                 if status != 0:
                     self.assertEqual(out, "")
+
+    def test_no_price_file_names_each_folder_looked_in(self):
+        folder = Folder(None)
+        self.addCleanup(folder.close)
+        env = environment(XDG_DATA_HOME="/nowhere/home", XDG_DATA_DIRS="/nowhere/a:relative:/nowhere/b")
+        result = subprocess.run([PROGRAM, "--from", "Anniston", "--salary", "1"], cwd=folder.path, env=env,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual((result.returncode, result.stdout), (2, ""))
+        self.assertEqual(result.stderr, 'brevanta: there is no price file "Prices"; looked for it, in this order,'
+                                        " at:\n  Prices in the working folder\n  /nowhere/home/brevanta/Prices\n"
+                                        "  /nowhere/a/brevanta/Prices\n  /nowhere/b/brevanta/Prices\n")
 
     def test_no_display_is_needed(self):
         folder = Folder(SAMPLE)

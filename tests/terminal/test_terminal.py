@@ -48,16 +48,27 @@ class Terminal(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertTrue(result.stdout.startswith("Usage: "), result.stdout)
                 for text in ("--version", '"Prices"', "XDG_DATA_DIRS", "-platform", "brevanta(1)",
-                             "--from", "--to", "--salary", "--format", "--list",
-                             'brevanta --from "Anniston-Oxford, Alabama" --to', "--salary 100000 --format csv\n"):
+                             "--from", "--to", "--salary", "--format", "--list", "--top", "--sort",
+                             "--dearest-first", '"Austin, TX"', "health-care",
+                             'brevanta --from "Austin, TX" --to', "--dearest-first --format csv\n"):
                     self.assertIn(text, result.stdout)
 
     def test_version_prints_the_projects_version(self):
         for spelling in ("--version", "-v"):
             with self.subTest(spelling=spelling):
                 result = run(spelling)
-                self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                 (0, f"Brevanta {VERSION}\n", ""))
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertEqual(result.stdout.splitlines()[0], f"Brevanta {VERSION}")
+                self.assertEqual(result.stdout.splitlines()[1],
+                                 "Figures: BEA 2024 Regional Price Parities (released February 19, 2026) and AHRQ"
+                                 " MEPS-IC 2025 employer health-insurance premiums by state.")
+
+    def test_the_manual_names_the_same_sources(self):
+        manual = os.environ.get("BREVANTA_MANUAL", "")
+        if not manual:
+            self.skipTest("BREVANTA_MANUAL is not set")
+        sources = run("--version").stdout.splitlines()[1]
+        self.assertIn(sources + "\n", Path(manual).read_text(encoding="utf-8"))
 
     def test_a_wrong_command_line_is_an_error_with_status_1(self):
         # Any of the terminal's options makes the whole command line the terminal's.

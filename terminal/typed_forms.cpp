@@ -1,0 +1,215 @@
+#include "terminal/typed_forms.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+#include "terminal/us_states.h"
+#include "types/error.h"
+
+namespace brevanta::terminal {
+namespace {
+
+constexpr std::size_t kDeadlineEvery = 256;
+// Longer than any name shown (MaxQuotedCharacters) even after folding.
+constexpr std::size_t kMaxCompared = 600;
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A metro name's parts: "Washington-Arlington-Alexandria (DC-VA-MD-WV)" has
+// Washington, Arlington and Alexandria.
+std::vector<std::string_view> Parts(std::string_view city) {
+    if (city.ends_with(')'))
+        if (const std::size_t open = city.rfind(" ("); open != std::string_view::npos) city = city.substr(0, open);
+    std::vector<std::string_view> parts;
+    for (std::size_t begin = 0; begin <= city.size();) {
+        const std::size_t end = std::min(city.find('-', begin), city.size());
+        if (const std::string_view part = Trimmed(city.substr(begin, end - begin)); !part.empty())
+            parts.push_back(part);
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// The states `typed` (folded) names: their whole names or codes, else those it starts.
+std::vector<std::uint32_t> StatesNamed(const PlaceNames& names, std::string_view typed) {
+    std::vector<std::uint32_t> whole, start;
+    if (typed.empty()) return whole;
+    for (std::uint32_t i = 0; i < names.Of().States().size(); ++i) {
+        const std::string state = Folded(Bare(names.State(i)));
+        if (state == typed)
+            whole.push_back(i);
+        else if (state.starts_with(typed))
+            start.push_back(i);
+    }
+    if (const auto coded = StateOfCode(names, typed);
+        coded && std::find(whole.begin(), whole.end(), *coded) == whole.end())
+        whole.push_back(*coded);
+    return whole.empty() ? start : whole;
+}
+
+std::u32string CodePoints(std::string_view utf8) {
+    std::u32string points;
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+    const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
+    for (utf8proc_ssize_t pos = 0; pos < size && points.size() <= kMaxCompared;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
+        points.push_back(length > 0 ? static_cast<char32_t>(c) : static_cast<char32_t>(0xFFFD));
+        pos += length > 0 ? length : 1;
+    }
+    return points;
+}
+
+// Levenshtein's distance, or limit + 1 where it is beyond `limit`.
+std::size_t Distance(const std::u32string& a, const std::u32string& b, std::size_t limit) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0], smallest = row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            smallest = std::min(smallest, row[j]);
+        }
+        if (smallest > limit) return limit + 1;
+    }
+    return std::min(row[b.size()], limit + 1);
+}
+
+}  // namespace
+
+std::string Folded(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lower(text);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower;
+    }
+    std::string folded;
+    folded.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const auto size = static_cast<utf8proc_ssize_t>(text.size());
+    for (utf8proc_ssize_t pos = 0; pos < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
+        if (length <= 0) {
+            folded += text[static_cast<std::size_t>(pos++)];
+            continue;
+        }
+        pos += length;
+        if (c == 0x130 || c == 0x131) {
+            folded += 'i';
+            continue;
+        }
+        utf8proc_int32_t mapped[8];
+        int boundary = 0;
+        const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
+        for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
+            utf8proc_uint8_t encoded[4];
+            const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
+            folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
+        }
+    }
+    return folded;
+}
+
+std::string_view Bare(std::string_view shown) {
+    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
+    if (shown.starts_with(kFsi) && shown.ends_with(kPdi) && shown.size() >= kFsi.size() + kPdi.size())
+        return shown.substr(kFsi.size(), shown.size() - kFsi.size() - kPdi.size());
+    return shown;
+}
+
+std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_view typed) {
+    const std::string code = Folded(Trimmed(typed));
+    if (code.size() != 2) return std::nullopt;
+    for (const UsState& known : kUsStates) {
+        if (Folded(known.code) != code) continue;
+        const auto& states = names.Of().States();
+        for (std::uint32_t i = 0; i < states.size(); ++i)
+            if (Folded(Bare(names.State(i))) == Folded(known.name)) return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> NaturalMatches(const PlaceNames& names, std::string_view typed, const Deadline& deadline) {
+    // Each way to read the text as a city and a state; no state: a part alone.
+    struct Reading {
+        std::string city;
+        std::vector<std::uint32_t> states;
+        bool anyState = false;
+    };
+    const std::string folded = Folded(Trimmed(typed));
+    std::vector<Reading> readings;
+    if (folded.empty() || folded.size() > kMaxCompared) return {};
+    if (const std::size_t comma = folded.rfind(','); comma != std::string::npos) {
+        readings.push_back({std::string(Trimmed(std::string_view(folded).substr(0, comma))),
+                            StatesNamed(names, Trimmed(std::string_view(folded).substr(comma + 1)))});
+    } else {
+        for (std::size_t space = folded.find(' '); space != std::string::npos; space = folded.find(' ', space + 1))
+            readings.push_back({std::string(Trimmed(std::string_view(folded).substr(0, space))),
+                                StatesNamed(names, Trimmed(std::string_view(folded).substr(space + 1)))});
+    }
+    readings.push_back({folded, {}, true});
+
+    enum Fit { None, Start, Whole };
+    const Places& places = names.Of();
+    std::vector<std::size_t> whole, start;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
+        const std::string city = Folded(Bare(names.City(i)));
+        const std::vector<std::string_view> parts = Parts(city);
+        Fit best = None;
+        for (const Reading& reading : readings) {
+            if (reading.city.empty()) continue;
+            const bool inState =
+                std::find(reading.states.begin(), reading.states.end(), places.StateOf(i)) != reading.states.end();
+            if (!reading.anyState && !inState) continue;
+            const bool isPart = std::find(parts.begin(), parts.end(), reading.city) != parts.end();
+            if (city == reading.city || isPart)
+                best = Whole;
+            else if (!reading.anyState && city.starts_with(reading.city))
+                best = std::max(best, Start);
+        }
+        if (best == Whole) whole.push_back(i);
+        if (best == Start) start.push_back(i);
+    }
+    return whole.empty() ? start : whole;
+}
+
+std::vector<std::size_t> NearestPlaces(const PlaceNames& names, std::string_view typed, const Deadline& deadline) {
+    const std::u32string wanted = CodePoints(Folded(Trimmed(typed)));
+    if (wanted.empty() || wanted.size() > kMaxCompared) return {};
+    const std::size_t limit = std::max<std::size_t>(1, wanted.size() / 3);
+    std::vector<std::pair<std::size_t, std::size_t>> near;  // distance, place
+    const Places& places = names.Of();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
+        const std::string city = Folded(Bare(names.City(i)));
+        std::size_t best = Distance(wanted, CodePoints(Folded(Bare(names.Place(i)))), limit);
+        best = std::min(best, Distance(wanted, CodePoints(city), limit));
+        const std::string state = ", " + Folded(Bare(names.State(places.StateOf(i))));
+        for (const std::string_view part : Parts(city)) {
+            best = std::min(best, Distance(wanted, CodePoints(part), limit));
+            best = std::min(best, Distance(wanted, CodePoints(std::string(part) + state), limit));
+        }
+        if (best <= limit) near.emplace_back(best, i);
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> nearest;
+    for (std::size_t k = 0; k < near.size() && k < kNearest; ++k)
+        nearest.push_back(near[k].second);
+    return nearest;
+}
+
+}  // namespace brevanta::terminal
