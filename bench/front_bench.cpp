@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -29,11 +30,14 @@ namespace {
 struct Run {
     double wallMs = 0;
     double cpuMs = 0;
+    double peakMiB = 0;
+    int status = 0;
 };
 
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
 
-// Runs `args` in `dir` with standard output and error on /dev/null.
+// Runs `args` in `dir` with standard output and error on /dev/null; fails
+// unless it exits with `expected` (or with any status where `expected` < 0).
 Run Spawn(const std::filesystem::path& dir, std::vector<std::string> args, int expected) {
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -51,9 +55,10 @@ Run Spawn(const std::filesystem::path& dir, std::vector<std::string> args, int e
     int status = 0;
     rusage usage{};
     if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != expected)
+        (expected >= 0 && WEXITSTATUS(status) != expected))
         throw std::runtime_error(args.front() + " failed");
-    return {Milliseconds(Clock::now() - start), Ms(usage.ru_utime) + Ms(usage.ru_stime)};
+    return {Milliseconds(Clock::now() - start), Ms(usage.ru_utime) + Ms(usage.ru_stime),
+            static_cast<double>(usage.ru_maxrss) / 1024, WEXITSTATUS(status)};
 }
 
 // round-half-even(x) in SQLite's SQL.
@@ -125,6 +130,33 @@ void TerminalProcess(benchmark::State& state, const Dataset* data) {
     }
 }
 
+// The terminal's ranking of the largest file as a whole process, csv to
+// /dev/null: its time and its peak memory, whether it answers (0) or gives a
+// bound's message (2).
+void TerminalLargest(benchmark::State& state, const Dataset* data) {
+    try {
+        PriceStore store(DecimalSeparator("."), data->file.string());
+        const Places places = ReadPlaces(store, Deadline{}, false);
+        const std::vector<std::string> args{
+            BREVANTA_FRONT, "--from", terminal::PlaceNames(places).Place(0), "--salary", "85000", "--format", "csv"};
+        std::vector<double> wall, peak;
+        int answered = 0;
+        for (auto _ : state) {
+            const Run run = Spawn(data->dir, args, -1);
+            if (run.status != 0 && run.status != 2) throw std::runtime_error("unexpected exit status");
+            answered += run.status == 0;
+            state.SetIterationTime(run.wallMs / 1000);
+            wall.push_back(run.wallMs);
+            peak.push_back(run.peakMiB);
+        }
+        state.counters["wall_ms"] = Median(wall);
+        state.counters["peak_MiB"] = *std::max_element(peak.begin(), peak.end());
+        state.counters["answered"] = answered;
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void WindowExec(benchmark::State& state, const Dataset* data) {
     try {
         Pairs(state,
@@ -139,6 +171,12 @@ void WindowExec(benchmark::State& state, const Dataset* data) {
 }  // namespace
 
 void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
+    if (!datasets.empty())
+        benchmark::RegisterBenchmark(("terminal/Largest/" + datasets.back().label).c_str(), TerminalLargest,
+                                     &datasets.back())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(smoke ? 1 : 5);
     for (const Dataset& data : datasets) {
         if (data.label != "shipped") continue;
         const int iterations = smoke ? 1 : 41;

@@ -180,6 +180,18 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
             row("resident memory with the ranking open", largest, Format("%.1f MiB", *resident), "", "", "<= 150 MiB",
                 *resident <= 150);
     }
+    // The terminal's whole process on the largest file: an answer or a bound's
+    // message within the answer time, and under 150 MiB either way.
+    if (const auto peak = Counter(results, "terminal/Largest/" + largest, "peak_MiB")) {
+        const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
+        const auto wallMs = Counter(results, "terminal/Largest/" + largest, "wall_ms");
+        row("terminal ranking as csv, whole process, peak memory", largest, Format("%.1f MiB", *peak), "", "",
+            "<= 150 MiB", *peak <= 150);
+        if (wallMs)
+            row("terminal ranking as csv, whole process, wall time, vs the answer time", largest,
+                Format("%.0f ms", *wallMs), Format("%.0f ms", answerMs), Format("%.2f x", *wallMs / answerMs),
+                "<= 1.00 x", *wallMs <= answerMs);
+    }
     if (largestMeasured) {
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");
