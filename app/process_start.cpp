@@ -1,5 +1,7 @@
 #include "app/process_start.h"
 
+#include <clocale>
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -20,10 +22,12 @@ void OpenStandardDescriptors() {
 }
 
 DecimalSeparator LocaleDecimalSeparator() {
-    const locale_t numeric = ::newlocale(LC_NUMERIC_MASK, "", locale_t{});
-    if (numeric == locale_t{}) return DecimalSeparator(".");
-    std::string radix = ::nl_langinfo_l(RADIXCHAR, numeric);
-    ::freelocale(numeric);
+    // Through setlocale, put back as it was: glibc's newlocale() of the
+    // user's locale keeps 33 bytes that freelocale() never gives back.
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string was = current != nullptr ? current : "C";
+    std::string radix = std::setlocale(LC_NUMERIC, "") != nullptr ? std::localeconv()->decimal_point : ".";
+    std::setlocale(LC_NUMERIC, was.c_str());
     return DecimalSeparator(radix.empty() ? "." : radix);
 }
 

@@ -275,8 +275,12 @@ TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
     QAccessibleInterface* cell =
         table->tableInterface()->cellAt(3, RankingModel::FirstCategoryColumn + static_cast<int>(Housing));
     ASSERT_NE(cell, nullptr);
-    ASSERT_EQ(cell->tableCellInterface()->columnHeaderCells().size(), 1);
-    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name), "Housing");
+    // Qt 6.4 makes a new header cell for each call and neither keeps nor frees it.
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers.first()->text(QAccessible::Name), "Housing");
+    for (QAccessibleInterface* header : headers)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     EXPECT_EQ(cell->text(QAccessible::Name), "0%");
     EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "(home)");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Filter)->text(QAccessible::Name), "Filter by place or state");
