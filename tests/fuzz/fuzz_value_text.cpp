@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const brevanta::Error&) {
     }
     try {
-        const long double value = brevanta::StrToFloat(text, brevanta::DecimalSeparator(separator));
+        const long double value = brevanta::StrToFloat(text, brevanta::DecimalSeparator(std::string(separator)));
         if (!std::isfinite(static_cast<double>(value))) std::abort();
         // The same number written with the other separator reads the same.
         const std::string_view other = separator == "." ? "," : ".";
         std::string swapped(text);
         if (const auto at = swapped.find(separator); at != std::string::npos) swapped.replace(at, 1, other);
         try {
-            if (brevanta::StrToFloat(swapped, brevanta::DecimalSeparator(other)) != value) std::abort();
+            if (brevanta::StrToFloat(swapped, brevanta::DecimalSeparator(std::string(other))) != value) std::abort();
         } catch (const brevanta::Error&) {
             std::abort();
         }
