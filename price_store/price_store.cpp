@@ -167,12 +167,13 @@ std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::s
     return states;
 }
 
-template <class Take>
-void PriceStore::EachCityOf(const std::string& state, const Deadline& deadline, std::size_t maxBytes, Take&& take) {
+std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
+                                              std::size_t maxBytes) {
     Database& db = Connection(deadline);
     Statement rows(db, "SELECT * FROM PData WHERE State=?", deadline);
     AnswerBound bound(db, maxBytes);
     rows.BindText(1, state);
+    std::vector<CityEntry> cities;
     while (rows.Step()) {
         // The database's own comparison may ignore case; the listing must not.
         if (rows.TextView(rows.Field("State")) != state) continue;
@@ -180,14 +181,8 @@ void PriceStore::EachCityOf(const std::string& state, const Deadline& deadline, 
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
         bound.Keep(entry.City.size());
-        take(rows, std::move(entry));
+        cities.push_back(std::move(entry));
     }
-}
-
-std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
-                                              std::size_t maxBytes) {
-    std::vector<CityEntry> cities;
-    EachCityOf(state, deadline, maxBytes, [&](Statement&, CityEntry&& entry) { cities.push_back(std::move(entry)); });
     return cities;
 }
 
@@ -226,18 +221,6 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
         if (key->Listed && !*side) throw Error(NoLongerListed(db, *key));
     return pair;
 }
-
-std::vector<CityRow> PriceStore::ListPrices(const std::string& state, const Deadline& deadline, std::size_t maxBytes) {
-    std::vector<CityRow> cities;
-    EachCityOf(state, deadline, maxBytes, [&](Statement& rows, CityEntry&& entry) {
-        cities.push_back({std::move(entry), ReadPrices(rows, decimalSeparator_)});
-    });
-    return cities;
-}
-
-}  // namespace brevanta
-
-namespace brevanta {
 
 void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                          const std::function<void(const Row&)>& take) {

@@ -52,12 +52,6 @@ struct CityKey {
     bool Listed = false;
 };
 
-// A city's row as ListPrices reads it: its entry and its figures.
-struct CityRow {
-    CityEntry Entry;
-    CityPrices Prices;
-};
-
 class Database;
 
 // The message of a file whose lists would hold more than maxBytes.
@@ -99,10 +93,6 @@ public:
     // ListStates fails where a State is not text (NULL, a number, a blob):
     // ListCities, which matches the text, could never find its rows.
     CityPair ReadCityPair(const CityKey& home, const CityKey& target, const Deadline& deadline);
-    // The cities of a state as ListCities finds them, each with its figures
-    // read and converted as ReadCityPair reads a row's; bounded as ListCities.
-    std::vector<CityRow> ListPrices(const std::string& state, const Deadline& deadline,
-                                    std::size_t maxBytes = MaxAnswerBytes);
 
     // One pass over PData in the table's order. `use` says by its State what
     // a row is wanted for: nothing, its State and City (valid during the
@@ -119,9 +109,6 @@ public:
 
 private:
     Database& Connection(const Deadline& deadline);
-    // Runs `take` on each row of the state, with its entry read, as both lists do.
-    template <class Take>
-    void EachCityOf(const std::string& state, const Deadline& deadline, std::size_t maxBytes, Take&& take);
 
     DecimalSeparator decimalSeparator_;
     std::string databasePath_;
