@@ -113,6 +113,30 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     return order;
 }
 
+void Ranking::SetSalaries(const Places& places, std::int32_t salary, const Deadline& deadline) {
+    for (std::size_t n = 0; n < order_.size(); ++n) {
+        if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
+        Figures& figures = figures_[order_[n]];
+        figures.salary = KeptPace(figures.ratio, [salary] { return salary; }).value_or(0);
+    }
+    SortBySalary();
+    Check(deadline, places);
+}
+
+void Ranking::SortBySalary() {
+    // Equal salaries in the window's order, as a stable sort of the window's order keeps them.
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::int64_t sa = figures_[a].salary, sb = figures_[b].salary;
+        return sa != sb ? sa < sb : a < b;
+    });
+}
+
+void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
+    // Back to the window's order, so that the first failure is the one Rank would meet.
+    std::sort(order_.begin(), order_.end());
+    SetSalaries(places, salary, deadline);
+}
+
 Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,
              std::optional<std::uint32_t> onlyState, const Deadline& deadline) {
     const CityPrices homePrices = store.ReadCityPair(home, home, deadline).Home.value_or(CityPrices{});
@@ -135,6 +159,8 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
             return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
         });
         Ranking::Figures& figures = ranking.figures_[place];
+        figures.ratio = ratio;
+        // A salary past 64 bits fails here, after the percentages, as in a click.
         figures.salary = KeptPace(ratio, [salary] { return salary; }).value_or(0);
         for (std::size_t k = 0; k < CategoryCount; ++k)
             figures.percent[k] = wide ? Ranking::kWide : static_cast<std::int32_t>(percent[k]);
@@ -142,9 +168,7 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     }
     std::sort(ranking.wide_.begin(), ranking.wide_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::stable_sort(ranking.order_.begin(), ranking.order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return ranking.figures_[a].salary < ranking.figures_[b].salary;
-    });
+    ranking.SortBySalary();
     Check(deadline, places);
     return ranking;
 }

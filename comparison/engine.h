@@ -58,22 +58,33 @@ public:
     // equal ones in the window's order either way.
     std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
 
+    // The same places at another salary, from the ratios kept, as Rank at
+    // `salary` gives them while the file is the one ranked: the percentages
+    // stand, the salaries and the order are made again. A failure (as Rank's
+    // at that salary) leaves the ranking half made: drop it.
+    void Rerank(const Places& places, std::int32_t salary, const Deadline& deadline);
+
 private:
     friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,
                         const Deadline&);
     struct Figures {
+        double ratio = 0;  // the place's Coef over the home's, which no salary changes
         std::int64_t salary = 0;
         // A percentage beyond 32 bits is kept in wide_, marked here by kWide.
         std::array<std::int32_t, CategoryCount> percent{};
     };
     static constexpr std::int32_t kWide = INT32_MIN;
+    // Each ranked place's salary at `salary`, met in the window's order; then the order by them.
+    void SetSalaries(const Places& places, std::int32_t salary, const Deadline& deadline);
+    void SortBySalary();
+
     std::vector<Figures> figures_;  // indexed by place
     std::vector<std::uint32_t> order_;
     std::vector<std::pair<std::uint32_t, std::array<std::int64_t, CategoryCount>>> wide_;  // by place
 };
 
 // What a ranking holds for each place it ranks.
-inline constexpr std::size_t RankedBytesPerPlace = 32 + 4 + 4;
+inline constexpr std::size_t RankedBytesPerPlace = 40 + 4 + 4;
 
 // Every place of `places` (or of one state) compared with `home`, read by its
 // key as a click reads it. Fails as the first comparison that

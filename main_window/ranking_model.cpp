@@ -38,6 +38,18 @@ void RankingModel::Reset(Places places, Ranking ranking) {
 
 void RankingModel::Clear() { Reset({}, {}); }
 
+void RankingModel::Rerank(std::int32_t salary, const Deadline& deadline) {
+    beginResetModel();
+    try {
+        ranking_.Rerank(places_, salary, deadline);
+    } catch (...) {
+        ranking_ = {};
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
 void RankingModel::Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target) {
     if (home == home_ && target == target_) return;
     home_ = home;

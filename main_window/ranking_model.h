@@ -26,6 +26,9 @@ public:
     // A new ranking of `places`; the marks are cleared.
     void Reset(Places places, Ranking ranking);
     void Clear();
+    // The same places at another salary, marks kept (Ranking::Rerank); a
+    // failure leaves no rows.
+    void Rerank(std::int32_t salary, const Deadline& deadline);
     // The places (indices into Places) that the mark column names.
     void Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target);
 

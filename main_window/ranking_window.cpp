@@ -159,10 +159,23 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
 
 void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::optional<PlaceKey>& target,
                            std::int32_t salary, const Deadline& deadline) {
-    if (!ranked_ || !(ranked_->home == home) || ranked_->salary != salary) {
+    const bool sameHome = ranked_ && ranked_->home == home;
+    if (sameHome && ranked_->salary != salary && ranked_->version && store.Version(deadline) == ranked_->version) {
+        // The file is the one ranked: a new salary changes the salaries and the order only.
+        try {
+            Model->Rerank(salary, deadline);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+        ranked_->salary = salary;
+        ShowCaption();
+    } else if (!sameHome || ranked_->salary != salary) {
         // The last ranking goes first: a million places held twice passed 200 MiB.
         Clear();
         try {
+            // Asked before reading, so that a change while reading counts as one.
+            const std::optional<PriceStore::FileVersion> version = store.Version(deadline);
             Places places = ReadPlaces(store, deadline, true);
             Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
             // The table shows the ranking's figures; the places' own are 32 bytes a place.
@@ -170,18 +183,22 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
             Model->Reset(std::move(places), std::move(ranking));
             // What reading and ranking needed only for a while goes back too.
             malloc_trim(0);
+            ranked_ = Ranked{home, salary, version};
         } catch (...) {
             Clear();
             throw;
         }
-        ranked_ = Ranked{home, salary};
-        Caption->setText(QStringLiteral("Every area compared with %1, %2, at a salary of %3")
-                             .arg(QString::fromStdString(ShownName(home.city)),
-                                  QString::fromStdString(ShownName(home.state)),
-                                  QString::fromStdString(SalaryText(salary, decimalSeparator_))));
+        ShowCaption();
         UpdateCount();
     }
     Model->Mark(Find(home), Find(target));
+}
+
+void RankingWindow::ShowCaption() {
+    Caption->setText(QStringLiteral("Every area compared with %1, %2, at a salary of %3")
+                         .arg(QString::fromStdString(ShownName(ranked_->home.city)),
+                              QString::fromStdString(ShownName(ranked_->home.state)),
+                              QString::fromStdString(SalaryText(ranked_->salary, decimalSeparator_))));
 }
 
 void RankingWindow::Forget() { ranked_.reset(); }

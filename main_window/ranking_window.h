@@ -53,8 +53,10 @@ public:
     ~RankingWindow() override;
 
     // Ranks again where the home or the salary differ from the last ranking
-    // (or after Forget()), and marks the home's and the target's rows. A
-    // failure empties the table and is thrown.
+    // (or after Forget()), and marks the home's and the target's rows. A new
+    // salary alone re-ranks what the table holds while the store says the
+    // file is the one ranked, and reads it again otherwise. A failure empties
+    // the table and is thrown.
     void Follow(PriceStore& store, const PlaceKey& home, const std::optional<PlaceKey>& target, std::int32_t salary,
                 const Deadline& deadline);
     void Forget();  // the next Follow ranks again
@@ -79,6 +81,7 @@ protected:
 private:
     void FilterChanged();
     void UpdateCount();
+    void ShowCaption();
     std::optional<std::uint32_t> Find(const std::optional<PlaceKey>& key) const;
 
     DecimalSeparator decimalSeparator_;
@@ -86,6 +89,7 @@ private:
     struct Ranked {
         PlaceKey home;
         std::int32_t salary = 0;
+        std::optional<PriceStore::FileVersion> version;  // the file's before it was read
     };
     std::optional<Ranked> ranked_;
 };

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -149,8 +150,25 @@ Database& PriceStore::Connection(const Deadline& deadline) {
     if (!db_) {
         db_ = std::make_unique<Database>(databasePath_, limits_, deadline);
         fileStamp_ = stamp;
+        static std::atomic<std::uint64_t> openings{0};
+        opening_ = ++openings;
     }
     return *db_;
+}
+
+// SQLite's data_version changes once another connection commits to the file,
+// which a rewrite within one tick of the clock at the same size hides from the stamp.
+std::optional<PriceStore::FileVersion> PriceStore::Version(const Deadline& deadline) {
+    try {
+        Statement version(Connection(deadline), "PRAGMA data_version", deadline);
+        if (!version.Step()) return std::nullopt;
+        const FileVersion now{opening_, version.Int64(0)};
+        // Replaced while asked, the answer may be the old file's.
+        if (StampOf(databasePath_) != fileStamp_) return std::nullopt;
+        return now;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::size_t maxBytes) {

@@ -107,6 +107,17 @@ public:
     void EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                  const std::function<void(const Row&)>& take);
 
+    // The file as the store reads it now: two equal versions mean that no
+    // query between them could have read other rows (the same opening of the
+    // same file, and no change committed to it by anyone). None where the
+    // store cannot say, which a caller takes as a change.
+    struct FileVersion {
+        std::uint64_t opening = 0;
+        std::int64_t data = 0;
+        bool operator==(const FileVersion&) const = default;
+    };
+    std::optional<FileVersion> Version(const Deadline& deadline);
+
 private:
     Database& Connection(const Deadline& deadline);
 
@@ -121,6 +132,7 @@ private:
     };
     static FileStamp StampOf(const std::string& path);
     FileStamp fileStamp_;
+    std::uint64_t opening_ = 0;  // which of the process's openings db_ is
 };
 
 }  // namespace brevanta
