@@ -113,7 +113,8 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     return order;
 }
 
-void Ranking::SetSalaries(const Places& places, std::int32_t salary, const Deadline& deadline) {
+// A salary fails with one message wherever it fails: the order it is met in does not matter.
+void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
     for (std::size_t n = 0; n < order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
         Figures& figures = figures_[order_[n]];
@@ -129,12 +130,6 @@ void Ranking::SortBySalary() {
         const std::int64_t sa = figures_[a].salary, sb = figures_[b].salary;
         return sa != sb ? sa < sb : a < b;
     });
-}
-
-void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
-    // Back to the window's order, so that the first failure is the one Rank would meet.
-    std::sort(order_.begin(), order_.end());
-    SetSalaries(places, salary, deadline);
 }
 
 Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,

@@ -74,8 +74,6 @@ private:
         std::array<std::int32_t, CategoryCount> percent{};
     };
     static constexpr std::int32_t kWide = INT32_MIN;
-    // Each ranked place's salary at `salary`, met in the window's order; then the order by them.
-    void SetSalaries(const Places& places, std::int32_t salary, const Deadline& deadline);
     void SortBySalary();
 
     std::vector<Figures> figures_;  // indexed by place

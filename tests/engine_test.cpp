@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace brevanta {
@@ -145,6 +146,61 @@ TEST_F(EngineTest, SharedIdsAcrossTypesRankAsEachClickShows) {
         }
         EXPECT_EQ(ranking.Salary(home), 100);
     }
+}
+
+// Close ratios tie at a small salary and not at a large one, in the other
+// order than the window's; ratios of 0 and below give 0; a percentage past
+// 32 bits is kept whole. A re-ranking is a fresh Rank at its salary.
+TEST_F(EngineTest, ARerankIsAFreshRankingAtTheNewSalary) {
+    WriteDatabase("Prices", std::string(test::kPDataSchema) +
+                                "INSERT INTO PData VALUES (1,'Ohio','Home',1.0,0,0,0,0,0),"
+                                " (2,'Ohio','Dearer',1.00002,1,0,0,0,0), (3,'Ohio','Dear',1.00001,2,0,0,0,0),"
+                                " (4,'Ohio','Free',0.0,0,0,0,0,0), (5,'Ohio','Below',-1.0,0,0,0,0,0),"
+                                " (6,'Utah','TwoAndAHalf',2.5,0,0,0,0,2147483647), (7,'Utah','Two',2.0,0,0,0,0,0),"
+                                " (8,'Utah','Half',0.5,0,-5,0,0,0);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const struct {
+        const char* name;
+        std::int32_t from, to;
+        std::optional<std::uint32_t> state;
+        bool reordered;  // whether the order at `to` differs from the order at `from`
+    } cases[] = {
+        {"close ratios apart at 100000 tie at 10", 100000, 10, std::nullopt, true},
+        {"close ratios tied at 10 part at 100000", 10, 100000, std::nullopt, true},
+        {"halves to even: 2.5 ties with 2, 7.5 does not with 6", 1, 3, std::nullopt, true},
+        {"a salary of 0 ties every place", 100000, 0, std::nullopt, true},
+        {"the same salary again", 100000, 100000, std::nullopt, false},
+        {"one state's places", 3, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ranking ranking = Rank(store, places, places.Key(0), c.from, c.state, Deadline{});
+        const std::string before = Listed(places, ranking.Order());
+        ranking.Rerank(places, c.to, Deadline{});
+        const Ranking fresh = Rank(store, places, places.Key(0), c.to, c.state, Deadline{});
+        EXPECT_EQ(Listed(places, ranking.Order()), Listed(places, fresh.Order()));
+        EXPECT_EQ(before != Listed(places, fresh.Order()), c.reordered);
+        for (const std::uint32_t place : fresh.Order()) {
+            EXPECT_EQ(ranking.Salary(place), fresh.Salary(place)) << place;
+            for (std::size_t k = 0; k < CategoryCount; ++k)
+                EXPECT_EQ(ranking.Percent(place, k), fresh.Percent(place, k)) << place << " " << k;
+        }
+    }
+}
+
+// A salary that no figure can hold at a new salary fails as Rank at it fails.
+TEST_F(EngineTest, ARerankFailsAsAFreshRankingAtTheNewSalary) {
+    WriteDatabase("Prices", std::string(test::kPDataSchema) +
+                                "INSERT INTO PData VALUES (1,'Ohio','Home',1.0,0,0,0,0,0),"
+                                " (2,'Ohio','Vast',1e300,0,0,0,0,0);");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    Ranking ranking = Rank(store, places, places.Key(0), 0, std::nullopt, Deadline{});
+    EXPECT_EQ(ranking.Salary(1), 0);
+    const std::string fresh = ErrorOf([&] { Rank(store, places, places.Key(0), 1, std::nullopt, Deadline{}); });
+    EXPECT_EQ(fresh, "Invalid floating point operation");
+    EXPECT_EQ(ErrorOf([&] { ranking.Rerank(places, 1, Deadline{}); }), fresh);
 }
 
 }  // namespace
