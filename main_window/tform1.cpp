@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <malloc.h>
 
 #include "comparison/engine.h"
@@ -327,12 +328,20 @@ std::optional<PlaceKey> TForm1::SideKey(std::size_t side) const {
 
 void TForm1::PickTarget(const PlaceKey& place) {
     const auto notListed = [&] {
-        Guarded([&] { throw Error(MessageQuote(place.city + ", " + place.state) + " is not in the lists"); });
+        return Error(MessageQuote(place.city + ", " + place.state) + " is not in the lists");
     };
     int state = 0;
     while (state < CState2->count() && PickerText(CState2, state) != place.state)
         ++state;
-    if (state == CState2->count()) return notListed();
+    if (state == CState2->count()) return void(Guarded([&] { throw notListed(); }));
+    // The ranking may be older than the file: a place the file no longer lists moves no control.
+    const bool inFile = Guarded([&](const Deadline& action) {
+        const std::vector<CityEntry> cities = Store.ListCities(place.state, action, held_.RoomFor(held_.targetCities));
+        if (std::none_of(cities.begin(), cities.end(),
+                         [&](const CityEntry& city) { return city.ID == place.id && city.City == place.city; }))
+            throw notListed();
+    });
+    if (!inFile) return;
     // As the picker's popup makes a pick: the index, then the pick.
     CState2->setCurrentIndex(state);
     emit CState2->activated(state);
@@ -342,7 +351,7 @@ void TForm1::PickTarget(const PlaceKey& place) {
     while (city < CityList2->count() &&
            (ItemTag(CityList2, city) != place.id || StoredCity(CityList2, city) != place.city))
         ++city;
-    if (city == CityList2->count()) return notListed();
+    if (city == CityList2->count()) return void(Guarded([&] { throw notListed(); }));
     CityList2->setCurrentRow(city, QItemSelectionModel::ClearAndSelect);
 }
 

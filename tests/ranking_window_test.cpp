@@ -208,6 +208,48 @@ TEST_F(Ranked, FollowsANewSalaryAndANewHomeKeepingSortAndFilter) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
+struct SalaryStep {
+    const char* name;
+    std::function<void(TForm1&)> step;
+};
+void PrintTo(const SalaryStep& s, std::ostream* out) { *out << s.name; }
+
+class RankingFollowsASalary : public Ranked, public ::testing::WithParamInterface<SalaryStep> {};
+
+// Each step of a salary shows what a fresh ranking at it shows: its order, ties
+// included, its figures, the marks and the salary in the caption.
+TEST_P(RankingFollowsASalary, AsAFreshRankingAtIt) {
+    GetParam().step(f);
+    const std::int32_t salary = f.TSalary->text().toInt();
+    ASSERT_NE(salary, 100000);
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), Engine(Anniston, salary).places);
+    ExpectRanked(*w, Anniston, salary);
+    EXPECT_EQ(Row(*w, ViewRow("Anniston, Alabama"))[RankingModel::MarkColumn], "(home)");
+    EXPECT_EQ(Row(*w, ViewRow("Auburn-Opelika, Alabama"))[RankingModel::MarkColumn], "(target)");
+    EXPECT_EQ(w->Caption->text(),
+              QStringLiteral("Every area compared with Anniston, Alabama, at a salary of %1 $").arg(salary));
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+void TypeSalary(TForm1& f, const char* keys) {
+    f.TSalary->setFocus();
+    f.TSalary->selectAll();
+    QTest::keyClicks(f.TSalary, keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RankingFollowsASalary,
+                         ::testing::Values(
+                             // At 1 every place but the two at 0 $ ties, in the window's order.
+                             SalaryStep{"TypedDownToOne", [](TForm1& f) { TypeSalary(f, "1"); }},
+                             SalaryStep{"TypedKeyByKey", [](TForm1& f) { TypeSalary(f, "85000"); }},
+                             SalaryStep{"SliderPageUpAndRight",
+                                        [](TForm1& f) {
+                                            f.TrackBar1->setFocus();
+                                            QTest::keyClick(f.TrackBar1, Qt::Key_PageUp);
+                                            QTest::keyClick(f.TrackBar1, Qt::Key_Right);
+                                        }}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // What a user's own pick of Dallas, Texas shows, in a window of its own.
 QStringList PickedByHand() {
     WindowTest other;
