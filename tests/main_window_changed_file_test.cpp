@@ -1,15 +1,21 @@
 // The price file changes under the window after its lists were filled: a click
 // on a listed city shows that city's own row or an error that says the file
-// changed, never another row's figures under its name and never "0 $".
+// changed, never another row's figures under its name and never "0 $". The
+// ranking's rows follow it at a new salary, and a row whose place is gone moves nothing.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "comparison/engine.h"
+#include "main_window/ranking_model.h"
+#include "main_window/ranking_window.h"
+#include "shown_text/shown_text.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -131,6 +137,131 @@ TEST(FileRepeatingAnId, EachCityShowsItsOwnRowAsTheRankingDoes) {
     EXPECT_EQ(f.lSalary->text(), "400000 $");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
+
+}  // namespace
+}  // namespace brevanta::test
+
+namespace brevanta::test {
+namespace {
+
+// The ranking's rows as the table shows them: "place|salary|percentages".
+QStringList ShownRows(const RankingWindow& w) {
+    QStringList rows;
+    for (int row = 0; row < w.Proxy->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = RankingModel::PlaceColumn; c < RankingModel::kColumns; ++c)
+            cells << w.Proxy->index(row, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// The same rows from a fresh reading of the file as it is now, against its first place.
+QStringList FreshRows(std::int32_t salary) {
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    const Ranking ranking = Rank(store, places, places.Key(0), salary, std::nullopt, Deadline{});
+    QStringList rows;
+    for (const std::uint32_t place : ranking.Order()) {
+        QStringList cells{QString::fromStdString(ShownName(places.City(place)) + ", " + ShownName(places.State(place))),
+                          QString::fromStdString(KeptPaceText(ranking.Salary(place), DecimalSeparator(".")))};
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            cells << QString::fromStdString(PercentText(ranking.Percent(place, k)));
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+class Ranking : public LoadedWindow {
+protected:
+    Ranking() {
+        f.activateWindow();
+        QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
+        w = f.Ranking;
+    }
+    RankingWindow* w = nullptr;
+};
+
+// Another connection rewrites Austin's row in place; its size and time put back, only SQLite can tell.
+void RewriteAustinInPlace(const fs::path& prices) {
+    const auto time = fs::last_write_time(prices);
+    ExecuteSql(prices, "UPDATE PData SET Coef = 1.75, Housing = 60 WHERE City = 'Austin';");
+    fs::last_write_time(prices, time);
+}
+
+struct FileChange {
+    const char* name;
+    std::function<void(const fs::path& prices)> apply;
+};
+void PrintTo(const FileChange& c, std::ostream* out) { *out << c.name; }
+
+class FileChangedUnderTheRanking : public Ranking, public ::testing::WithParamInterface<FileChange> {};
+
+TEST_P(FileChangedUnderTheRanking, ANewSalaryShowsTheFileAsItIsNow) {
+    ASSERT_EQ(ShownRows(*w), FreshRows(100000));
+    const QStringList stale = FreshRows(50000);
+    GetParam().apply(t.dir.Path() / "Prices");
+    ASSERT_NE(FreshRows(50000), stale);
+    f.TSalary->setFocus();
+    f.TSalary->selectAll();
+    QTest::keyClicks(f.TSalary, "50000");
+    EXPECT_EQ(ShownRows(*w), FreshRows(50000));
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileChangedUnderTheRanking,
+                         ::testing::Values(FileChange{"RewrittenInPlaceSameSizeAndTime", RewriteAustinInPlace},
+                                           FileChange{"RenamedOver",
+                                                      [](const fs::path& p) { RenameOver(p, kShuffled); }},
+                                           FileChange{"CopiedOver", [](const fs::path& p) { CopyOver(p, kShuffled); }}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// What the main window shows and holds on its target's side.
+QStringList TargetSide(const TForm1& f) {
+    QStringList side = Results(f);
+    side << f.CState2->currentText() << QString::number(Selected(f.CityList2));
+    for (int row = 0; row < f.CityList2->count(); ++row)
+        side << f.CityList2->item(row)->text();
+    return side;
+}
+
+struct GonePlace {
+    const char* name;
+    const char* sql;    // what another connection does to the file
+    const char* place;  // the ranking's row then activated
+};
+void PrintTo(const GonePlace& g, std::ostream* out) { *out << g.name; }
+
+class RankingRowGone : public Ranking, public ::testing::WithParamInterface<GonePlace> {};
+
+// Enter on a row whose place the file no longer has: the error, and nothing moved.
+TEST_P(RankingRowGone, ActivatedSaysSoAndLeavesTheWindowAsItWas) {
+    const GonePlace& g = GetParam();
+    const QStringList before = TargetSide(f);
+    ExecuteSql(t.dir.Path() / "Prices", g.sql);
+    const int row = ShownRows(*w).indexOf(QRegularExpression(QRegularExpression::escape(g.place) + "\\|.*"));
+    ASSERT_GE(row, 0);
+    w->Table->setFocus();
+    w->Table->setCurrentIndex(w->Proxy->index(row, RankingModel::PlaceColumn));
+    QTest::keyClick(w->Table, Qt::Key_Return);
+    EXPECT_EQ(t.reporter.messages, QStringList{QString("%1 is not in the lists.").arg(g.place)});
+    EXPECT_EQ(TargetSide(f), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RankingRowGone,
+    ::testing::Values(
+        GonePlace{"RowDeleted", "DELETE FROM PData WHERE ID = 5;", "Dallas, Texas"},
+        GonePlace{"CityRenamed", "UPDATE PData SET City = 'Dallas-Plano' WHERE ID = 5;", "Dallas, Texas"},
+        GonePlace{"IdNowAnotherRow",
+                  "DELETE FROM PData WHERE ID = 5;"
+                  "INSERT INTO PData VALUES (5, 'Texas', 'Houston', 1.0, 0, 0, 0, 0, 0);",
+                  "Dallas, Texas"},
+        // The pickers still list Texas; the file has no place in it.
+        GonePlace{"StateRenamed", "UPDATE PData SET State = 'Tejas' WHERE State = 'Texas';", "Dallas, Texas"},
+        // In the target's own state, which the old way listed anew first.
+        GonePlace{"RowOfTheTargetsStateDeleted", "DELETE FROM PData WHERE ID = 3;", "Birmingham, Alabama"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace brevanta::test
