@@ -245,11 +245,12 @@ double ResidentMiB() {
 }
 
 // The ranking of every area opened as Ctrl+R opens it, until painted; then a
-// sort by the comparable salary, highest first, and a filter of two letters,
-// each until painted; then closed.
+// new salary typed in the main window (one step, as one key or one slider step
+// makes), a sort by the comparable salary, highest first, and a filter of two
+// letters, each until painted; then closed.
 void RankingWindowOpen(benchmark::State& state, const Dataset* data) {
     RunWindowBenchmark(state, data, [](benchmark::State& s, TForm1& form, Samples& samples) {
-        std::vector<double> sorts, filters;
+        std::vector<double> salaries, sorts, filters;
         double resident = 0;
         s.counters["before_MiB"] = ResidentMiB();
         for (auto _ : s) {
@@ -257,6 +258,9 @@ void RankingWindowOpen(benchmark::State& state, const Dataset* data) {
             s.SetIterationTime(ms / 1000);
             samples.times.push_back(ms);
             RankingWindow& ranking = *form.Ranking;
+            resident = std::max(resident, ResidentMiB());
+            const QString salary = QString::number(form.TSalary->text().toInt() == 85000 ? 85001 : 85000);
+            salaries.push_back(Timed([&] { form.TSalary->setText(salary); }));
             resident = std::max(resident, ResidentMiB());
             sorts.push_back(
                 Timed([&] { ranking.Table->sortByColumn(RankingModel::SalaryColumn, Qt::DescendingOrder); }));
@@ -267,6 +271,7 @@ void RankingWindowOpen(benchmark::State& state, const Dataset* data) {
             ranking.close();
             QApplication::processEvents();
         }
+        s.counters["salary_ms"] = Median(salaries);
         s.counters["sort_ms"] = Median(sorts);
         s.counters["filter_ms"] = Median(filters);
         s.counters["resident_MiB"] = resident;

@@ -160,30 +160,26 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
 void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::optional<PlaceKey>& target,
                            std::int32_t salary, const Deadline& deadline) {
     const bool sameHome = ranked_ && ranked_->home == home;
-    if (sameHome && ranked_->salary != salary && ranked_->version && store.Version(deadline) == ranked_->version) {
-        // The file is the one ranked: a new salary changes the salaries and the order only.
+    if (!sameHome || ranked_->salary != salary) {
         try {
-            Model->Rerank(salary, deadline);
-        } catch (...) {
-            Clear();
-            throw;
-        }
-        ranked_->salary = salary;
-        ShowCaption();
-    } else if (!sameHome || ranked_->salary != salary) {
-        // The last ranking goes first: a million places held twice passed 200 MiB.
-        Clear();
-        try {
-            // Asked before reading, so that a change while reading counts as one.
-            const std::optional<PriceStore::FileVersion> version = store.Version(deadline);
-            Places places = ReadPlaces(store, deadline, true);
-            Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
-            // The table shows the ranking's figures; the places' own are 32 bytes a place.
-            places.DropPrices();
-            Model->Reset(std::move(places), std::move(ranking));
-            // What reading and ranking needed only for a while goes back too.
-            malloc_trim(0);
-            ranked_ = Ranked{home, salary, version};
+            if (sameHome && ranked_->version && store.Version(deadline) == ranked_->version) {
+                // The file is the one ranked: a new salary changes the salaries and the order only.
+                Model->Rerank(salary, deadline);
+                ranked_->salary = salary;
+            } else {
+                // The last ranking goes first: a million places held twice passed 200 MiB.
+                Clear();
+                // Asked before reading, so that a change while reading counts as one.
+                const std::optional<PriceStore::FileVersion> version = store.Version(deadline);
+                Places places = ReadPlaces(store, deadline, true);
+                Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
+                // The table shows the ranking's figures; the places' own are 32 bytes a place.
+                places.DropPrices();
+                Model->Reset(std::move(places), std::move(ranking));
+                // What reading and ranking needed only for a while goes back too.
+                malloc_trim(0);
+                ranked_ = Ranked{home, salary, version};
+            }
         } catch (...) {
             Clear();
             throw;

@@ -159,16 +159,12 @@ Database& PriceStore::Connection(const Deadline& deadline) {
 // SQLite's data_version changes once another connection commits to the file,
 // which a rewrite within one tick of the clock at the same size hides from the stamp.
 std::optional<PriceStore::FileVersion> PriceStore::Version(const Deadline& deadline) {
-    try {
-        Statement version(Connection(deadline), "PRAGMA data_version", deadline);
-        if (!version.Step()) return std::nullopt;
-        const FileVersion now{opening_, version.Int64(0)};
-        // Replaced while asked, the answer may be the old file's.
-        if (StampOf(databasePath_) != fileStamp_) return std::nullopt;
-        return now;
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    Statement version(Connection(deadline), "PRAGMA data_version", deadline);
+    if (!version.Step()) return std::nullopt;
+    const FileVersion now{opening_, version.Int64(0)};
+    // Replaced while asked, the answer may be the old file's.
+    if (StampOf(databasePath_) != fileStamp_) return std::nullopt;
+    return now;
 }
 
 std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::size_t maxBytes) {

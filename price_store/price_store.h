@@ -110,7 +110,8 @@ public:
     // The file as the store reads it now: two equal versions mean that no
     // query between them could have read other rows (the same opening of the
     // same file, and no change committed to it by anyone). None where the
-    // store cannot say, which a caller takes as a change.
+    // file was replaced while asked, which a caller takes as a change; fails
+    // as any query does.
     struct FileVersion {
         std::uint64_t opening = 0;
         std::int64_t data = 0;

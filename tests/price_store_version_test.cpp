@@ -28,7 +28,7 @@ const std::string kRows =
 struct Change {
     const char* name;
     std::function<void()> apply;
-    enum { Same, Other, Unknown } version;
+    enum { Same, Other, Fails } version;
 };
 void PrintTo(const Change& c, std::ostream* out) { *out << c.name; }
 
@@ -44,6 +44,12 @@ TEST_P(FileVersion, ChangesWithWhatAQueryWouldRead) {
     ASSERT_TRUE(before.has_value());
     store.ReadCityPair(1, 2, Deadline{});
     GetParam().apply();
+    if (GetParam().version == Change::Fails) {
+        const std::string failure = test::ErrorOf([&] { store.Version(Deadline{}); });
+        EXPECT_NE(failure, "<no error>");
+        EXPECT_EQ(failure, test::ErrorOf([&] { store.ReadCityPair(1, 2, Deadline{}); }));
+        return;
+    }
     const std::optional<PriceStore::FileVersion> after = store.Version(Deadline{});
     switch (GetParam().version) {
         case Change::Same:
@@ -55,8 +61,7 @@ TEST_P(FileVersion, ChangesWithWhatAQueryWouldRead) {
             // And it stays while nothing more changes.
             EXPECT_EQ(store.Version(Deadline{}), after);
             break;
-        case Change::Unknown:
-            EXPECT_EQ(after, std::nullopt);
+        case Change::Fails:
             break;
     }
 }
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"OnlyItsTimeChanged",
                [] { fs::last_write_time("Prices", fs::last_write_time("Prices") + std::chrono::seconds(1)); },
                Change::Other},
-        Change{"Deleted", [] { fs::remove("Prices"); }, Change::Unknown}),
+        Change{"Deleted", [] { fs::remove("Prices"); }, Change::Fails}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
