@@ -113,11 +113,13 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     return order;
 }
 
-// A salary fails with one message wherever it fails: the order it is met in does not matter.
+// A salary fails with one message wherever it fails, so the figures are taken
+// as they lie: through the order, a million took 300 ms. A place not ranked
+// has a ratio of 0 and stays at 0.
 void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
-    for (std::size_t n = 0; n < order_.size(); ++n) {
-        if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
-        Figures& figures = figures_[order_[n]];
+    for (std::size_t place = 0; place < figures_.size(); ++place) {
+        if (place % DeadlineCheckPlaces == 0) Check(deadline, places);
+        Figures& figures = figures_[place];
         figures.salary = KeptPace(figures.ratio, [salary] { return salary; }).value_or(0);
     }
     SortBySalary();
