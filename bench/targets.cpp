@@ -170,6 +170,7 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
         const std::string bench = "window/Ranking/" + largest;
         for (const auto& [counter, measure] : {std::pair{"median_ms", "opening the ranking window, painted"},
+                                               std::pair{"salary_ms", "a salary step with the ranking open, painted"},
                                                std::pair{"sort_ms", "sorting the ranking by a column, painted"},
                                                std::pair{"filter_ms", "filtering the ranking, painted"}}) {
             if (const auto ms = Counter(results, bench, counter))
