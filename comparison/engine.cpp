@@ -94,6 +94,10 @@ ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_
     return texts;
 }
 
+std::int64_t Ranking::Salary(std::size_t place) const {
+    return KeptPace(figures_[place].ratio, [this] { return salary_; }).value_or(0);
+}
+
 std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
     const std::int32_t percent = figures_[place].percent[category];
     if (percent != kWide) return percent;
@@ -104,7 +108,9 @@ std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
 
 std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category, bool dearestFirst) const {
     std::vector<std::uint32_t> order = order_;
-    auto key = [&](std::uint32_t place) { return category ? Percent(place, *category) : figures_[place].salary; };
+    auto key = [&](std::uint32_t place) {
+        return category ? Percent(place, *category) : std::int64_t{figures_[place].standing};
+    };
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const std::int64_t ka = key(a), kb = key(b);
         if (ka != kb) return dearestFirst ? ka > kb : ka < kb;
@@ -113,31 +119,47 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     return order;
 }
 
-// A salary fails with one message wherever it fails, so the figures are taken
-// as they lie: through the order, a million took 300 ms. A place not ranked
-// has a ratio of 0 and stays at 0.
-void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
-    for (std::size_t place = 0; place < figures_.size(); ++place) {
-        if (place % DeadlineCheckPlaces == 0) Check(deadline, places);
-        Figures& figures = figures_[place];
-        figures.salary = KeptPace(figures.ratio, [salary] { return salary; }).value_or(0);
+// A salary rises with the ratio (falls, below 0), and every ratio not above 0
+// gives 0: sorted so, equal salaries lie together, and each run of them goes
+// in the window's order. No salary is kept: 8 bytes a place would take a
+// million places past the window's bound.
+void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
+    const auto key = [this](std::uint32_t place) {
+        const double ratio = figures_[place].ratio;
+        return ratio > 0 ? (salary_ < 0 ? -ratio : ratio) : 0.0;
+    };
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    std::uint32_t standing = 0;
+    std::size_t begin = 0;
+    std::int64_t runSalary = 0;
+    for (std::size_t n = 0; n <= order_.size(); ++n) {
+        if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
+        const bool last = n == order_.size();
+        const std::int64_t salary = last ? 0 : Salary(order_[n]);
+        if (n > begin && (last || salary != runSalary)) {
+            std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
+                      order_.begin() + static_cast<std::ptrdiff_t>(n));
+            for (std::size_t k = begin; k < n; ++k)
+                figures_[order_[k]].standing = standing;
+            ++standing;
+            begin = n;
+        }
+        runSalary = salary;
     }
-    SortBySalary();
     Check(deadline, places);
 }
 
-void Ranking::SortBySalary() {
-    // Equal salaries in the window's order, as a stable sort of the window's order keeps them.
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::int64_t sa = figures_[a].salary, sb = figures_[b].salary;
-        return sa != sb ? sa < sb : a < b;
-    });
+// A salary fails with one message wherever it fails: the order it is met in does not matter.
+void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
+    salary_ = salary;
+    SortBySalary(places, deadline);
 }
 
 Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::int32_t salary,
              std::optional<std::uint32_t> onlyState, const Deadline& deadline) {
     const CityPrices homePrices = store.ReadCityPair(home, home, deadline).Home.value_or(CityPrices{});
     Ranking ranking;
+    ranking.salary_ = salary;
     ranking.order_ = RankedPlaces(places, onlyState);
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
     KnownPercents percents(homePrices);
@@ -155,18 +177,17 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
         const bool wide = std::any_of(percent.begin(), percent.end(), [](std::int64_t p) {
             return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
         });
+        // A salary past 64 bits fails here, after the percentages, as in a click.
+        static_cast<void>(KeptPace(ratio, [salary] { return salary; }));
         Ranking::Figures& figures = ranking.figures_[place];
         figures.ratio = ratio;
-        // A salary past 64 bits fails here, after the percentages, as in a click.
-        figures.salary = KeptPace(ratio, [salary] { return salary; }).value_or(0);
         for (std::size_t k = 0; k < CategoryCount; ++k)
             figures.percent[k] = wide ? Ranking::kWide : static_cast<std::int32_t>(percent[k]);
         if (wide) ranking.wide_.emplace_back(place, percent);
     }
     std::sort(ranking.wide_.begin(), ranking.wide_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    ranking.SortBySalary();
-    Check(deadline, places);
+    ranking.SortBySalary(places, deadline);
     return ranking;
 }
 

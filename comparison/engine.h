@@ -51,38 +51,44 @@ public:
     // The ranked places, as indices into the Places ranked.
     const std::vector<std::uint32_t>& Order() const { return order_; }
     // A ranked place's comparable salary: 0 where the ratio is not above 0.
-    std::int64_t Salary(std::size_t place) const { return figures_[place].salary; }
+    std::int64_t Salary(std::size_t place) const;
+    // Where a ranked place's salary stands among the ranking's, the lowest 0:
+    // equal salaries, equal standings.
+    std::uint32_t SalaryStanding(std::size_t place) const { return figures_[place].standing; }
     std::int64_t Percent(std::size_t place, std::size_t category) const;
     // The ranked places by the comparable salary (no category) or by one
     // category's percentage, the lowest first or (dearestFirst) the highest;
     // equal ones in the window's order either way.
     std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
 
-    // The same places at another salary, from the ratios kept, as Rank at
-    // `salary` gives them while the file is the one ranked: the percentages
-    // stand, the salaries and the order are made again. A failure (as Rank's
-    // at that salary) leaves the ranking half made: drop it.
+    // The same places at another salary, as Rank at `salary` gives them while
+    // the file is the one ranked: the percentages stand, the order is made
+    // again. A failure (as Rank's at that salary) leaves the ranking half
+    // made: drop it.
     void Rerank(const Places& places, std::int32_t salary, const Deadline& deadline);
 
 private:
     friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,
                         const Deadline&);
     struct Figures {
-        double ratio = 0;  // the place's Coef over the home's, which no salary changes
-        std::int64_t salary = 0;
+        // The place's Coef over the home's: its salary at any salary, made when asked.
+        double ratio = 0;
+        std::uint32_t standing = 0;
         // A percentage beyond 32 bits is kept in wide_, marked here by kWide.
         std::array<std::int32_t, CategoryCount> percent{};
     };
+    static_assert(sizeof(Figures) == 32);
     static constexpr std::int32_t kWide = INT32_MIN;
-    void SortBySalary();
+    void SortBySalary(const Places& places, const Deadline& deadline);
 
+    std::int32_t salary_ = 0;
     std::vector<Figures> figures_;  // indexed by place
     std::vector<std::uint32_t> order_;
     std::vector<std::pair<std::uint32_t, std::array<std::int64_t, CategoryCount>>> wide_;  // by place
 };
 
 // What a ranking holds for each place it ranks.
-inline constexpr std::size_t RankedBytesPerPlace = 40 + 4 + 4;
+inline constexpr std::size_t RankedBytesPerPlace = 32 + 4 + 4;
 
 // Every place of `places` (or of one state) compared with `home`, read by its
 // key as a click reads it. Fails as the first comparison that

@@ -144,7 +144,7 @@ bool RankingModel::Less(int leftRow, int rightRow, int column) const {
             return city != 0 ? city < 0 : CompareFolded(places_.State(a), places_.State(b)) < 0;
         }
         case SalaryColumn:
-            return ranking_.Salary(a) < ranking_.Salary(b);
+            return ranking_.SalaryStanding(a) < ranking_.SalaryStanding(b);
         default: {
             const auto k = static_cast<std::size_t>(column - FirstCategoryColumn);
             return ranking_.Percent(a, k) < ranking_.Percent(b, k);

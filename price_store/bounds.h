@@ -37,8 +37,8 @@ inline constexpr std::size_t AnswerRowBytes = 64;
 // sides' cities), counted as one list is, so that no file takes it past 150 MiB.
 inline constexpr std::size_t MaxWindowAnswerBytes = 16 * 1024 * 1024;
 // All the names one terminal answer holds, with what it keeps for each place
-// beside the name (Places::kPlaceBytes, 96 bytes), so that no file takes the
-// terminal past 150 MiB: a million places with names of 38 bytes fit.
+// beside the name (Places::kPlaceBytes, 88 bytes), so that no file takes the
+// terminal past 150 MiB: a million places with names of 40 bytes fit.
 inline constexpr std::size_t MaxTerminalAnswerBytes = 128 * 1024 * 1024;
 
 // Lengths and depths, for SQLite's own limits.

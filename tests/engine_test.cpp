@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -172,6 +173,7 @@ TEST_F(EngineTest, ARerankIsAFreshRankingAtTheNewSalary) {
         {"a salary of 0 ties every place", 100000, 0, std::nullopt, true},
         {"the same salary again", 100000, 100000, std::nullopt, false},
         {"one state's places", 3, 1, 1, true},
+        {"a salary below 0 turns the order round", 100000, -3, std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +183,15 @@ TEST_F(EngineTest, ARerankIsAFreshRankingAtTheNewSalary) {
         const Ranking fresh = Rank(store, places, places.Key(0), c.to, c.state, Deadline{});
         EXPECT_EQ(Listed(places, ranking.Order()), Listed(places, fresh.Order()));
         EXPECT_EQ(before != Listed(places, fresh.Order()), c.reordered);
+        // The order itself: the window's, then by the salary, equal ones staying as they were.
+        std::vector<std::uint32_t> byHand = fresh.Order();
+        std::sort(byHand.begin(), byHand.end());
+        std::stable_sort(byHand.begin(), byHand.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return fresh.Salary(a) < fresh.Salary(b); });
+        EXPECT_EQ(Listed(places, fresh.Order()), Listed(places, byHand));
+        for (std::size_t n = 1; n < byHand.size(); ++n)
+            EXPECT_EQ(ranking.SalaryStanding(byHand[n]) - ranking.SalaryStanding(byHand[n - 1]),
+                      ranking.Salary(byHand[n]) == ranking.Salary(byHand[n - 1]) ? 0u : 1u);
         for (const std::uint32_t place : fresh.Order()) {
             EXPECT_EQ(ranking.Salary(place), fresh.Salary(place)) << place;
             for (std::size_t k = 0; k < CategoryCount; ++k)
