@@ -1,6 +1,7 @@
 #include "comparison/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -94,8 +95,10 @@ ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_
     return texts;
 }
 
+// KeptPace's rule without its std::function: a million salaries are made for each order.
 std::int64_t Ranking::Salary(std::size_t place) const {
-    return KeptPace(figures_[place].ratio, [this] { return salary_; }).value_or(0);
+    const double ratio = figures_[place].ratio;
+    return ratio > 0 ? ComparableSalary(salary_, ratio) : 0;
 }
 
 std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
@@ -135,7 +138,9 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
     for (std::size_t n = 0; n <= order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
         const bool last = n == order_.size();
-        const std::int64_t salary = last ? 0 : Salary(order_[n]);
+        // An equal ratio, an equal salary: nearbyintl is most of what making one costs.
+        const bool sameRatio = n > begin && !last && key(order_[n]) == key(order_[n - 1]);
+        const std::int64_t salary = last ? 0 : sameRatio ? runSalary : Salary(order_[n]);
         if (n > begin && (last || salary != runSalary)) {
             std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
                       order_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -177,8 +182,10 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
         const bool wide = std::any_of(percent.begin(), percent.end(), [](std::int64_t p) {
             return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
         });
-        // A salary past 64 bits fails here, after the percentages, as in a click.
-        static_cast<void>(KeptPace(ratio, [salary] { return salary; }));
+        // A salary past 64 bits fails here, after the percentages, as in a click; far
+        // below that none can, and SortBySalary makes every salary anyway.
+        if (!(std::fabs(static_cast<long double>(salary) * ratio) < 0x1p62L))
+            static_cast<void>(KeptPace(ratio, [salary] { return salary; }));
         Ranking::Figures& figures = ranking.figures_[place];
         figures.ratio = ratio;
         for (std::size_t k = 0; k < CategoryCount; ++k)
