@@ -163,7 +163,7 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
         // The last ranking goes first: a million places held twice passed 200 MiB.
         Clear();
         try {
-            Places places = ReadPlaces(store, deadline, true);
+            Places places = ReadPlaces(store, deadline, true, std::nullopt, MaxRankingWindowBytes);
             Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
             // The table shows the ranking's figures; the places' own are 32 bytes a place.
             places.DropPrices();
