@@ -3,11 +3,18 @@
 # Orca under a virtual X server, on a small price file of its own, walks the
 # window from the keyboard and prints what Orca said at each step. Orca writes
 # its speech to a debug log, so no sound device is needed.
-# Usage: scripts/listen.sh   (installs what it needs; builds if not built)
+# Usage: scripts/listen.sh [window|ranking]   (installs what it needs; builds
+# if not built). "window", the default, tours the main window's controls;
+# "ranking" opens the ranking with Ctrl+R, filters it and walks its table.
 # Orca's --replace ends any other Orca of this user, so the script refuses to
 # run while one is running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tour=${1:-window}
+case "$tour" in
+  window | ranking) ;;
+  *) echo "usage: $0 [window|ranking]" >&2; exit 2 ;;
+esac
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 
@@ -45,9 +52,9 @@ INSERT INTO PData VALUES
 db.commit()
 PY
 
-# The tour: a key (xdotool's name), the seconds to wait after it, and what it
+# The tours: a key (xdotool's name), the seconds to wait after it, and what it
 # does; the first line is the start.
-cat > "$work/tour" <<'TOUR'
+cat > "$work/window" <<'TOUR'
 		window shown, home city list focused
 Tab	3	to the home state picker
 Tab	3	to the target city list
@@ -73,6 +80,25 @@ ctrl+a	2	select the whole salary
 BackSpace	3	empty the salary box: the error box
 Return	3	close the error box
 TOUR
+
+cat > "$work/ranking" <<'TOUR'
+		window shown, home city list focused
+ctrl+r	4	open the ranking
+alt+f	3	to the filter
+t	0.2	type tex
+e	0.2	
+x	3	
+Tab	3	to the table
+Down	3	the next row
+Up	3	back to the first row
+Right	3	the next cell
+Right	3	
+Right	3	
+Left	3	one cell back
+Return	3	pick the row as the target
+Escape	3	close the ranking
+TOUR
+cp "$work/$tour" "$work/tour"
 
 cat > "$work/session" <<'SESSION'
 set -euo pipefail
