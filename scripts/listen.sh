@@ -150,12 +150,19 @@ import re, sys
 log = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 steps = [line.split("\t")[::2] for line in open(sys.argv[2], encoding="utf-8").read().splitlines()]
 modifiers = {"Control_L", "Control_R", "Shift_L", "Shift_R", "Alt_L", "Alt_R"}
-step, said = 0, {0: []}
+# A combination's step opens at its modifier: the toolkit hands a key that a
+# shortcut takes (Ctrl+R, Alt+F) to the screen reader only as released.
+step, said, combination = 0, {0: []}, False
 for line in log:
-    press = re.search(r"^vvvvv PROCESS \w*KEY_PRESSED_EVENT: '([^']*)'", line)
-    if press and press.group(1) not in modifiers and step + 1 < len(steps):
-        step += 1
-        said[step] = []
+    event = re.search(r"^vvvvv PROCESS \w*KEY_(PRESSED|RELEASED)_EVENT: '([^']*)'", line)
+    if event:
+        pressed, key = event.group(1) == "PRESSED", event.group(2)
+        if not pressed:
+            combination = combination and key in modifiers
+        elif not combination and step + 1 < len(steps) and (key not in modifiers or "+" in steps[step + 1][0]):
+            step += 1
+            said[step] = []
+            combination = key in modifiers
     spoken = re.search(r"SPEECH OUTPUT: '(.*?)' ?(\{.*\})?$", line)
     if spoken and spoken.group(1).strip():
         said[step].append(spoken.group(1))
