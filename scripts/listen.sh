@@ -83,8 +83,9 @@ TOUR
 
 cat > "$work/ranking" <<'TOUR'
 		window shown, home city list focused
-ctrl+r	4	open the ranking
-alt+f	3	to the filter
+ctrl+r	4	open the ranking, the filter focused
+Tab	3	to the table
+alt+f	3	back to the filter
 t	0.2	type tex
 e	0.2	
 x	3	
@@ -96,6 +97,8 @@ Right	3
 Right	3	
 Left	3	one cell back
 Return	3	pick the row as the target
+Down	3	the next row
+Up	3	back to the row picked
 Escape	3	close the ranking
 TOUR
 cp "$work/$tour" "$work/tour"
