@@ -1,5 +1,6 @@
 #include "main_window/ranking_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -51,6 +52,26 @@ void RankingTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// The view reports its current cell as focused while taking the focus, before
+// the toolkit reports the table itself; a screen reader then stays on the
+// table and says no row. The cell is reported again once the table has it.
+void RankingTable::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (!QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex current = currentIndex();
+            if (!hasFocus() || !current.isValid()) return;
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(current.row(), current.column());
+            if (cell == nullptr) return;
+            QAccessibleEvent focus(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
