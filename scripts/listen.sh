@@ -5,7 +5,9 @@
 # its speech to a debug log, so no sound device is needed.
 # Usage: scripts/listen.sh [window|ranking]   (installs what it needs; builds
 # if not built). "window", the default, tours the main window's controls;
-# "ranking" opens the ranking with Ctrl+R, filters it and walks its table.
+# "ranking" opens the ranking with Ctrl+R, filters it and walks its table,
+# under openbox, so that the main window takes the focus back as the ranking
+# closes, as on a desktop.
 # Orca's --replace ends any other Orca of this user, so the script refuses to
 # run while one is running.
 set -euo pipefail
@@ -19,6 +21,7 @@ esac
 source scripts/common.sh
 
 packages=(orca at-spi2-core dbus xvfb xauth xdotool x11-utils python3)
+[ "$tour" = ranking ] && packages+=(openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -99,14 +102,19 @@ Left	3	one cell back
 Return	3	pick the row as the target
 Down	3	the next row
 Up	3	back to the row picked
-Escape	3	close the ranking
+Escape	4	close the ranking, the main window active again
+Down	4	the next home city, in the main window
 TOUR
 cp "$work/$tour" "$work/tour"
 
 cat > "$work/session" <<'SESSION'
 set -euo pipefail
-work=$1 app=$2
+work=$1 app=$2 tour=$4
 source "$3"
+if [ "$tour" = ranking ]; then
+  openbox --sm-disable & wm=$!
+  sleep 1
+fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
 orca --replace --user-prefs="$work/orca" -d speech -d braille --debug-file="$work/orca.log" & orca=$!
 # Orca is ready once it listens for window events, the last of its listeners.
@@ -141,10 +149,11 @@ wait "$orca" 2>/dev/null || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 kill "$launcher" 2>/dev/null || true
+[ -z "${wm:-}" ] || kill "$wm" 2>/dev/null || true
 SESSION
 
 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
-  bash "$work/session" "$work" "$PWD/build/default/app/brevanta" "$PWD/scripts/common.sh" >"$work/session.log" 2>&1 ||
+  bash "$work/session" "$work" "$PWD/build/default/app/brevanta" "$PWD/scripts/common.sh" "$tour" >"$work/session.log" 2>&1 ||
   { cat "$work/session.log" >&2; exit 1; }
 
 # Orca's log, read after it has ended: each key press it processed opens a step.
