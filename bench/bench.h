@@ -30,6 +30,13 @@ void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 
 // The largest generated price file's label.
 inline constexpr const char* kLargest = "10^6";
+// A file at the window ranking's bound with long names: 370,000 places of
+// 182-byte names, 95.3 MiB of its 96 as the ranking counts them.
+inline constexpr std::int64_t kLongNamesRows = 370000;
+inline constexpr std::size_t kLongNamesBytes = 182;
+inline constexpr const char* kLongNames = "370000 names of 182 B";
+// The ranking window's benchmark on that file alone.
+void RegisterRankingAtItsBound(const Dataset& longNames);
 
 // The Qt platforms start-up is measured on: offscreen, and xcb when a display is set.
 std::vector<std::string> StartUpPlatforms();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "bench/bench.h"
 #include "bench/prices_generator.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 
     std::vector<Dataset> datasets;
+    std::optional<Dataset> longNames;
     try {
         const std::filesystem::path cache = BREVANTA_BENCH_CACHE_DIR;
         datasets.push_back(OpenDataset("shipped", BREVANTA_PRICES_FILE, cache));
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
                       << Milliseconds(Clock::now() - start) << " ms)\n";
             datasets.push_back(OpenDataset(RowsLabel(rows), file, cache));
         }
+        if (!smoke)
+            longNames = OpenDataset(kLongNames,
+                                    CachedPrices(cache, BREVANTA_SCHEMA_FILE, kLongNamesRows, kLongNamesBytes), cache);
     } catch (const std::exception& error) {
         std::cerr << "brevanta_bench: " << error.what() << '\n';
         return 2;
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     brevanta::ApplyVisualStyle(app, brevanta::kVisualStyle);
     RegisterStoreBenchmarks(datasets, smoke);
     RegisterWindowBenchmarks(datasets, smoke);
+    if (longNames) RegisterRankingAtItsBound(*longNames);
     RegisterStartUpBenchmarks(datasets, smoke);
     RegisterTerminalBenchmarks(datasets, smoke);
     RegisterFrontBenchmarks(datasets, smoke);

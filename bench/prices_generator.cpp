@@ -85,8 +85,9 @@ std::string ReadText(const fs::path& file) {
 
 std::int64_t BigStateCities(std::int64_t rows) { return std::min(kBigStateCities, rows / 2); }
 
-void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int64_t rows) {
+void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int64_t rows, std::size_t cityBytes) {
     if (rows < 2) throw std::invalid_argument("a price file needs at least two rows");
+    if (cityBytes > 0 && cityBytes < 16) throw std::invalid_argument("a city's name of 16 bytes at least");
     const std::int64_t big = BigStateCities(rows);
     const std::int64_t rest = rows - big;
     const std::int64_t stateCount = std::clamp<std::int64_t>(rest / 100, 1, 1000);
@@ -133,7 +134,12 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
         for (std::int64_t i = 0; i < rows; ++i) {
             const std::int32_t s = stateOfRow[static_cast<std::size_t>(i)];
             const std::string& state = s < 0 ? std::string(kBigState) : states[static_cast<std::size_t>(s)];
-            const std::string city = Word(random.Next() % 100000) + (random.Next() % 3 == 0 ? " " + Word(i) : "");
+            std::string city = Word(random.Next() % 100000) + (random.Next() % 3 == 0 ? " " + Word(i) : "");
+            if (cityBytes > 0) {
+                // Distinct and as long as asked: the row's own word, then letters.
+                city = Word(static_cast<std::uint64_t>(i)) + " " + city;
+                city.resize(cityBytes, 'a');
+            }
             sqlite3_bind_int64(insert, 1, i + 1);
             sqlite3_bind_text(insert, 2, state.data(), static_cast<int>(state.size()), SQLITE_STATIC);
             sqlite3_bind_text(insert, 3, city.data(), static_cast<int>(city.size()), SQLITE_STATIC);
@@ -153,13 +159,15 @@ void GeneratePrices(const fs::path& file, const std::string& schemaSql, std::int
     fs::rename(partial, file);
 }
 
-fs::path CachedPrices(const fs::path& cacheDir, const fs::path& schemaFile, std::int64_t rows) {
+fs::path CachedPrices(const fs::path& cacheDir, const fs::path& schemaFile, std::int64_t rows, std::size_t cityBytes) {
     const std::string schema = ReadText(schemaFile);
     const std::size_t key = std::hash<std::string>{}(schema + "#" + std::to_string(kGeneratorVersion));
-    const fs::path file = cacheDir / ("Prices-" + std::to_string(rows) + "-" + std::to_string(key % 1000000007));
+    const std::string names = cityBytes > 0 ? "-names" + std::to_string(cityBytes) : "";
+    const fs::path file =
+        cacheDir / ("Prices-" + std::to_string(rows) + names + "-" + std::to_string(key % 1000000007));
     if (!fs::exists(file)) {
         fs::create_directories(cacheDir);
-        GeneratePrices(file, schema, rows);
+        GeneratePrices(file, schema, rows, cityBytes);
     }
     return file;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,11 +19,13 @@ std::int64_t BigStateCities(std::int64_t rows);
 // table and indexes that `schemaSql` creates. The rows are spread over many
 // states, one of them kBigState, and interleaved so that a state's rows lie
 // all over the table. The same `rows` always gives the same file contents.
-void GeneratePrices(const std::filesystem::path& file, const std::string& schemaSql, std::int64_t rows);
+// With `cityBytes`, every city's name is that long (at least 16 bytes).
+void GeneratePrices(const std::filesystem::path& file, const std::string& schemaSql, std::int64_t rows,
+                    std::size_t cityBytes = 0);
 
 // A generated file of `rows` rows from the schema file at `schemaFile`, kept
 // in `cacheDir` and reused while the schema and the generator stay the same.
 std::filesystem::path CachedPrices(const std::filesystem::path& cacheDir, const std::filesystem::path& schemaFile,
-                                   std::int64_t rows);
+                                   std::int64_t rows, std::size_t cityBytes = 0);
 
 }  // namespace brevanta::bench

@@ -166,19 +166,20 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         row("opening the ranking window, painted, vs start-up", "shipped, offscreen", Format("%.3f ms", *rankingOpen),
             Format("%.1f ms", *startUpWall), Format("%.3f x", *rankingOpen / *startUpWall), "<= 0.15 x",
             *rankingOpen / *startUpWall <= 0.15);
-    if (largestMeasured) {
+    // On the largest file, and on one at the ranking's own bound with long names.
+    for (const std::string& file : {largest, std::string(kLongNames)}) {
         const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
-        const std::string bench = "window/Ranking/" + largest;
+        const std::string bench = "window/Ranking/" + file;
         for (const auto& [counter, measure] : {std::pair{"median_ms", "opening the ranking window, painted"},
                                                std::pair{"salary_ms", "a salary step with the ranking open, painted"},
                                                std::pair{"sort_ms", "sorting the ranking by a column, painted"},
                                                std::pair{"filter_ms", "filtering the ranking, painted"}}) {
             if (const auto ms = Counter(results, bench, counter))
-                row(std::string(measure) + ", vs the answer time", largest, Format("%.1f ms", *ms),
+                row(std::string(measure) + ", vs the answer time", file, Format("%.1f ms", *ms),
                     Format("%.0f ms", answerMs), Format("%.2f x", *ms / answerMs), "<= 1.00 x", *ms / answerMs <= 1.00);
         }
         if (const auto resident = Counter(results, bench, "resident_MiB"))
-            row("resident memory with the ranking open", largest, Format("%.1f MiB", *resident), "", "", "<= 150 MiB",
+            row("resident memory with the ranking open", file, Format("%.1f MiB", *resident), "", "", "<= 150 MiB",
                 *resident <= 150);
     }
     // The terminal's whole process on the largest file: an answer or a bound's

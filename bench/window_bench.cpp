@@ -280,6 +280,13 @@ void RankingWindowOpen(benchmark::State& state, const Dataset* data) {
 
 }  // namespace
 
+void RegisterRankingAtItsBound(const Dataset& longNames) {
+    benchmark::RegisterBenchmark(("window/Ranking/" + longNames.label).c_str(), &RankingWindowOpen, &longNames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+}
+
 void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
     for (const Dataset& data : datasets) {
         struct Case {

@@ -19,7 +19,8 @@ constexpr std::size_t kSmallestRowBytes = 4;
 const std::size_t Places::kPlaceBytes = sizeof(Place) + sizeof(CityPrices) + RankedBytesPerPlace;
 
 Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
-                  std::optional<std::string_view> onlyState) {
+                  std::optional<std::string_view> onlyState, std::size_t maxBytes) {
+    maxBytes = std::min(maxBytes, MaxTerminalAnswerBytes);
     Places places;
     places.path_ = store.Path();
     places.states_ = store.ListStates(deadline);
@@ -33,10 +34,8 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     // file, and each of its rows at least kSmallestRowBytes.
     std::error_code error;
     const std::size_t fileBytes = std::filesystem::file_size(store.Path(), error);
-    const std::size_t nameRoom =
-        std::min<std::size_t>(error ? MaxTerminalAnswerBytes : fileBytes, MaxTerminalAnswerBytes);
-    const std::size_t placeRoom =
-        std::min(nameRoom / kSmallestRowBytes + 1, MaxTerminalAnswerBytes / Places::kPlaceBytes);
+    const std::size_t nameRoom = std::min<std::size_t>(error ? maxBytes : fileBytes, maxBytes);
+    const std::size_t placeRoom = std::min(nameRoom / kSmallestRowBytes + 1, maxBytes / Places::kPlaceBytes);
     places.names_.reserve(nameRoom);
     places.places_.reserve(placeRoom);
     if (withPrices) places.prices_.reserve(placeRoom);
@@ -51,7 +50,7 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
         },
         [&](const PriceStore::Row& row) {
             held += row.City.size() + Places::kPlaceBytes;
-            if (held > MaxTerminalAnswerBytes) throw Error(TooManyNamesMessage(store.Path(), MaxTerminalAnswerBytes));
+            if (held > maxBytes) throw Error(TooManyNamesMessage(store.Path(), maxBytes));
             const std::uint32_t state = stateIndex.at(row.State);
             places.places_.push_back({static_cast<std::uint32_t>(places.names_.size()),
                                       static_cast<std::uint32_t>(row.City.size()), state, row.ID});

@@ -38,7 +38,7 @@ public:
     static const std::size_t kPlaceBytes;
 
 private:
-    friend Places ReadPlaces(PriceStore&, const Deadline&, bool, std::optional<std::string_view>);
+    friend Places ReadPlaces(PriceStore&, const Deadline&, bool, std::optional<std::string_view>, std::size_t);
 
     struct Place {
         std::uint32_t cityBegin = 0, cityBytes = 0;
@@ -56,8 +56,9 @@ private:
 // (`withPrices`, for every state or for `onlyState`'s places alone, so that
 // only what a ranking compares must convert). Fails as the window's lists
 // would, and with the lists' bound's message once the names and places held
-// pass MaxTerminalAnswerBytes.
+// pass `maxBytes` (at most MaxTerminalAnswerBytes).
 Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
-                  std::optional<std::string_view> onlyState = std::nullopt);
+                  std::optional<std::string_view> onlyState = std::nullopt,
+                  std::size_t maxBytes = MaxTerminalAnswerBytes);
 
 }  // namespace brevanta

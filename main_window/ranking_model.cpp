@@ -56,7 +56,8 @@ void RankingModel::Mark(std::optional<std::uint32_t> home, std::optional<std::ui
     target_ = target;
     // Only two rows change, but finding them in the order costs as much as a repaint of all.
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1), {Qt::DisplayRole, Qt::FontRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
+                         {Qt::DisplayRole, Qt::FontRole, Qt::AccessibleTextRole});
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
@@ -84,6 +85,29 @@ QString RankingModel::FigureText(std::uint32_t place, int column) const {
         PercentText(ranking_.Percent(place, static_cast<std::size_t>(column - FirstCategoryColumn))));
 }
 
+// Orca reads a row on Up and Down as its cells' names alone, with neither the
+// column headers nor the row header (the rank): so each cell names them.
+QString RankingModel::SpokenText(std::uint32_t place, int row, int column) const {
+    switch (column) {
+        case MarkColumn: {
+            const QString rank = QStringLiteral("Rank %1").arg(row + 1);
+            const QString mark = MarkText(place);  // "(home)" is heard as "Rank 4, home"
+            return mark.isEmpty() ? rank : rank + QStringLiteral(", ") + mark.mid(1, mark.size() - 2);
+        }
+        case PlaceColumn:
+            return PlaceText(place);
+        case SalaryColumn: {
+            // "50000 $" is read aloud as "50000 dollars", as the window's announcements say it.
+            QString money = FigureText(place, column);
+            if (money.endsWith(QStringLiteral(" $"))) money.chop(2);
+            return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + u' ' + money +
+                   QStringLiteral(" dollars");
+        }
+        default:
+            return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + u' ' + FigureText(place, column);
+    }
+}
+
 QVariant RankingModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::uint32_t place = PlaceAt(index.row());
@@ -92,6 +116,8 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
             if (index.column() == MarkColumn) return MarkText(place);
             if (index.column() == PlaceColumn) return PlaceText(place);
             return FigureText(place, index.column());
+        case Qt::AccessibleTextRole:
+            return SpokenText(place, index.row(), index.column());
         case Qt::FontRole:
             if (home_ == place || target_ == place) {
                 QFont bold;

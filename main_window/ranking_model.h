@@ -13,7 +13,9 @@ namespace brevanta {
 // The engine's ranking as a table, one row per ranked place in the ranking's
 // order: a mark for the home and the target, the place ("City, State"), the
 // comparable salary and the five categories, each as the window writes it.
-// Every figure is the ranking's; nothing is asked of the store.
+// Every figure is the ranking's; nothing is asked of the store. Each cell's
+// accessible text says what a screen reader reading the row should hear:
+// the rank and mark, the place, and each figure after its column's header.
 class RankingModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ private:
     QString MarkText(std::uint32_t place) const;
     QString PlaceText(std::uint32_t place) const;
     QString FigureText(std::uint32_t place, int column) const;
+    QString SpokenText(std::uint32_t place, int row, int column) const;
 
     DecimalSeparator decimalSeparator_;
     Places places_;

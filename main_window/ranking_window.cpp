@@ -1,5 +1,6 @@
 #include "main_window/ranking_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -51,6 +52,26 @@ void RankingTable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// The view reports its current cell as focused while taking the focus, before
+// the toolkit reports the table itself; a screen reader then stays on the
+// table and says no row. The cell is reported again once the table has it.
+void RankingTable::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (!QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QModelIndex current = currentIndex();
+            if (!hasFocus() || !current.isValid()) return;
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(current.row(), current.column());
+            if (cell == nullptr) return;
+            QAccessibleEvent focus(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
@@ -171,7 +192,7 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
                 Clear();
                 // Asked before reading, so that a change while reading counts as one.
                 const std::optional<PriceStore::FileVersion> version = store.Version(deadline);
-                Places places = ReadPlaces(store, deadline, true);
+                Places places = ReadPlaces(store, deadline, true, std::nullopt, MaxRankingWindowBytes);
                 Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
                 // The table shows the ranking's figures; the places' own are 32 bytes a place.
                 places.DropPrices();

@@ -29,7 +29,8 @@ struct PlaceKey {
 };
 
 // The ranking's table: Ctrl+C copies the selected rows as tab-separated text
-// under a line of the headers.
+// under a line of the headers. Reached by the keyboard, it tells assistive
+// technologies which cell is current.
 class RankingTable final : public QTableView {
     Q_OBJECT
 
@@ -39,6 +40,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // Every area of the price file compared with the main window's home at its

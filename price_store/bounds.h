@@ -40,6 +40,11 @@ inline constexpr std::size_t MaxWindowAnswerBytes = 16 * 1024 * 1024;
 // beside the name (Places::kPlaceBytes, 88 bytes), so that no file takes the
 // terminal past 150 MiB: a million places with names of 40 bytes fit.
 inline constexpr std::size_t MaxTerminalAnswerBytes = 128 * 1024 * 1024;
+// What the window's ranking holds, counted as the terminal's answers are, so
+// that the window with its ranking stays under 150 MiB: the window alone holds
+// about 40 MiB, and the table over the ranking a tenth more than its count. A
+// million places with names of 12 bytes fit.
+inline constexpr std::size_t MaxRankingWindowBytes = 96 * 1024 * 1024;
 
 // Lengths and depths, for SQLite's own limits.
 // The longest value read: a name is shown cut far below it.

@@ -86,6 +86,8 @@ Database::Database(const std::string& path, const QueryLimits& limits, const Dea
     // The program reads one table: a view or trigger would run the file's own SQL.
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    // Nor does it read virtual tables, whose modules would parse the file's own shadow tables.
+    sqlite3_drop_modules(Handle(), nullptr);
     SetLimits(Handle());
     sqlite3_busy_timeout(Handle(), static_cast<int>(limits.busyTimeout.count()));
     {
@@ -136,12 +138,20 @@ void Database::CheckSchema(const Deadline& deadline) {
                    deadline);
     if (!view.Step()) Fail();
     if (view.Int64(0) > 0) throw Error(BoundMessage(path_, "holds PData as a view; this program reads only a table"));
+    // What SQLite built of each table: a virtual one is never connected, so its columns are not asked for.
+    Statement virtualTable(*this,
+                           "SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND type = 'virtual'"
+                           " AND name = 'PData' COLLATE NOCASE",
+                           deadline);
+    if (!virtualTable.Step()) Fail();
+    if (virtualTable.Int64(0) > 0)
+        throw Error(BoundMessage(path_, "holds PData as a virtual table; this program reads only a table"));
     // Virtual generated columns run the file's expressions on every read.
     // The planner's time, which no interrupt reaches, needs no bound of its
     // own: the SQL length and the heap bound every index it weighs.
     Statement generated(*this,
-                        "SELECT count(*) FROM sqlite_schema AS s, pragma_table_xinfo(s.name) AS c"
-                        " WHERE s.type = 'table' COLLATE NOCASE AND c.hidden = 2",
+                        "SELECT count(*) FROM pragma_table_list AS t, pragma_table_xinfo(t.name) AS c"
+                        " WHERE t.schema = 'main' AND t.type = 'table' AND c.hidden = 2",
                         deadline);
     if (!generated.Step()) Fail();
     if (generated.Int64(0) > 0)

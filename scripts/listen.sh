@@ -3,15 +3,25 @@
 # Orca under a virtual X server, on a small price file of its own, walks the
 # window from the keyboard and prints what Orca said at each step. Orca writes
 # its speech to a debug log, so no sound device is needed.
-# Usage: scripts/listen.sh   (installs what it needs; builds if not built)
+# Usage: scripts/listen.sh [window|ranking]   (installs what it needs; builds
+# if not built). "window", the default, tours the main window's controls;
+# "ranking" opens the ranking with Ctrl+R, filters it and walks its table,
+# under openbox, so that the main window takes the focus back as the ranking
+# closes, as on a desktop.
 # Orca's --replace ends any other Orca of this user, so the script refuses to
 # run while one is running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tour=${1:-window}
+case "$tour" in
+  window | ranking) ;;
+  *) echo "usage: $0 [window|ranking]" >&2; exit 2 ;;
+esac
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 
 packages=(orca at-spi2-core dbus xvfb xauth xdotool x11-utils python3)
+[ "$tour" = ranking ] && packages+=(openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -45,9 +55,9 @@ INSERT INTO PData VALUES
 db.commit()
 PY
 
-# The tour: a key (xdotool's name), the seconds to wait after it, and what it
+# The tours: a key (xdotool's name), the seconds to wait after it, and what it
 # does; the first line is the start.
-cat > "$work/tour" <<'TOUR'
+cat > "$work/window" <<'TOUR'
 		window shown, home city list focused
 Tab	3	to the home state picker
 Tab	3	to the target city list
@@ -74,10 +84,37 @@ BackSpace	3	empty the salary box: the error box
 Return	3	close the error box
 TOUR
 
+cat > "$work/ranking" <<'TOUR'
+		window shown, home city list focused
+ctrl+r	4	open the ranking, the filter focused
+Tab	3	to the table
+alt+f	3	back to the filter
+t	0.2	type tex
+e	0.2	
+x	3	
+Tab	3	to the table
+Down	3	the next row
+Up	3	back to the first row
+Right	3	the next cell
+Right	3	
+Right	3	
+Left	3	one cell back
+Return	3	pick the row as the target
+Down	3	the next row
+Up	3	back to the row picked
+Escape	4	close the ranking, the main window active again
+Down	4	the next home city, in the main window
+TOUR
+cp "$work/$tour" "$work/tour"
+
 cat > "$work/session" <<'SESSION'
 set -euo pipefail
-work=$1 app=$2
+work=$1 app=$2 tour=$4
 source "$3"
+if [ "$tour" = ranking ]; then
+  openbox --sm-disable & wm=$!
+  sleep 1
+fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
 orca --replace --user-prefs="$work/orca" -d speech -d braille --debug-file="$work/orca.log" & orca=$!
 # Orca is ready once it listens for window events, the last of its listeners.
@@ -112,10 +149,11 @@ wait "$orca" 2>/dev/null || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 kill "$launcher" 2>/dev/null || true
+[ -z "${wm:-}" ] || kill "$wm" 2>/dev/null || true
 SESSION
 
 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
-  bash "$work/session" "$work" "$PWD/build/default/app/brevanta" "$PWD/scripts/common.sh" >"$work/session.log" 2>&1 ||
+  bash "$work/session" "$work" "$PWD/build/default/app/brevanta" "$PWD/scripts/common.sh" "$tour" >"$work/session.log" 2>&1 ||
   { cat "$work/session.log" >&2; exit 1; }
 
 # Orca's log, read after it has ended: each key press it processed opens a step.
@@ -124,12 +162,19 @@ import re, sys
 log = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
 steps = [line.split("\t")[::2] for line in open(sys.argv[2], encoding="utf-8").read().splitlines()]
 modifiers = {"Control_L", "Control_R", "Shift_L", "Shift_R", "Alt_L", "Alt_R"}
-step, said = 0, {0: []}
+# A combination's step opens at its modifier: the toolkit hands a key that a
+# shortcut takes (Ctrl+R, Alt+F) to the screen reader only as released.
+step, said, combination = 0, {0: []}, False
 for line in log:
-    press = re.search(r"^vvvvv PROCESS \w*KEY_PRESSED_EVENT: '([^']*)'", line)
-    if press and press.group(1) not in modifiers and step + 1 < len(steps):
-        step += 1
-        said[step] = []
+    event = re.search(r"^vvvvv PROCESS \w*KEY_(PRESSED|RELEASED)_EVENT: '([^']*)'", line)
+    if event:
+        pressed, key = event.group(1) == "PRESSED", event.group(2)
+        if not pressed:
+            combination = combination and key in modifiers
+        elif not combination and step + 1 < len(steps) and (key not in modifiers or "+" in steps[step + 1][0]):
+            step += 1
+            said[step] = []
+            combination = key in modifiers
     spoken = re.search(r"SPEECH OUTPUT: '(.*?)' ?(\{.*\})?$", line)
     if spoken and spoken.group(1).strip():
         said[step].append(spoken.group(1))

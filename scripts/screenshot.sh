@@ -2,6 +2,7 @@
 # Starts the built program under a virtual X server and saves a picture of its
 # window. Usage: scripts/screenshot.sh [output.png] [ranking]   (default docs/screenshot.png);
 # with "ranking", the picture is of the ranking window that Ctrl+R opens (docs/ranking.png).
+# SCALE=1.5 or SCALE=2 in the environment draws at that scale, on a screen as much larger.
 # Needs: xvfb, xauth, x11-utils and imagemagick, and xdotool for the ranking (Debian packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,7 +37,9 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 INNER
-screen=1024x768x24
-[ "$which" = ranking ] && screen=1280x800x24  # a common desktop's width: the table whole
-xvfb-run -a -s "-screen 0 $screen" bash "$inner" "$app_dir" "$out" "$PWD/scripts/common.sh" "$which"
+size=(1024 768)
+[ "$which" = ranking ] && size=(1280 800)  # a common desktop's width: the table whole
+scale=${SCALE:-1}
+screen=$(awk -v s="$scale" -v w="${size[0]}" -v h="${size[1]}" 'BEGIN { printf "%dx%dx24", w * s, h * s }')
+QT_SCALE_FACTOR=$scale xvfb-run -a -s "-screen 0 $screen" bash "$inner" "$app_dir" "$out" "$PWD/scripts/common.sh" "$which"
 echo "saved $out"

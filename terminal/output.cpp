@@ -7,8 +7,24 @@
 #include <cstdlib>
 #include <new>
 
+#include "terminal/characters.h"
+
 namespace brevanta::terminal {
 namespace {
+
+// The columns a terminal gives one character: a byte that starts none is shown
+// as one replacement character; combining marks and format characters take none.
+std::size_t Width(std::int32_t c) {
+    if (c < 0) return 1;
+    switch (utf8proc_category(c)) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_ME:
+        case UTF8PROC_CATEGORY_CF:
+            return 0;
+        default:
+            return static_cast<std::size_t>(utf8proc_charwidth(c));
+    }
+}
 
 void AppendNumber(std::string& to, std::int64_t number) {
     char digits[24];
@@ -132,30 +148,12 @@ void RecordWriter::End() {
 }
 
 std::size_t Columns(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text.size();
+    if (IsAscii(text)) return text.size();
     std::size_t columns = 0;
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    const auto size = static_cast<utf8proc_ssize_t>(text.size());
-    for (utf8proc_ssize_t pos = 0; pos < size;) {
-        utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
-        // A byte that starts no character is shown as one replacement character.
-        if (length <= 0) {
-            ++pos;
-            ++columns;
-            continue;
-        }
-        pos += length;
-        switch (utf8proc_category(c)) {
-            case UTF8PROC_CATEGORY_MN:
-            case UTF8PROC_CATEGORY_ME:
-            case UTF8PROC_CATEGORY_CF:
-                break;
-            default:
-                columns += static_cast<std::size_t>(utf8proc_charwidth(c));
-        }
-    }
+    EachCharacter(text, [&](std::int32_t c, std::string_view) {
+        columns += Width(c);
+        return true;
+    });
     return columns;
 }
 
@@ -176,25 +174,18 @@ void AppendPadded(std::string& to, std::string_view text, std::size_t columns, b
 std::string Cut(std::string_view text, std::size_t columns) {
     if (Columns(text) <= columns) return std::string(text);
     // An isolated name keeps its isolation whole, so the cut cannot turn the rest of the line.
-    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
-    if (text.size() >= kFsi.size() + kPdi.size() && text.starts_with(kFsi) && text.ends_with(kPdi))
-        return std::string(kFsi) + Cut(text.substr(kFsi.size(), text.size() - kFsi.size() - kPdi.size()), columns) +
-               std::string(kPdi);
+    if (const std::string_view bare = Bare(text); bare.size() != text.size())
+        return std::string(IsolateOpen) + Cut(bare, columns) + std::string(IsolateClose);
     if (columns == 0) return {};
     std::string cut;
     std::size_t used = 0;
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    const auto size = static_cast<utf8proc_ssize_t>(text.size());
-    for (utf8proc_ssize_t pos = 0; pos < size;) {
-        utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length = std::max<utf8proc_ssize_t>(1, utf8proc_iterate(bytes + pos, size - pos, &c));
-        const std::string_view character = text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
-        const std::size_t width = Columns(character);
-        if (used + width + 1 > columns) break;
+    EachCharacter(text, [&](std::int32_t c, std::string_view character) {
+        const std::size_t width = Width(c);
+        if (used + width + 1 > columns) return false;
         cut.append(character);
         used += width;
-        pos += length;
-    }
+        return true;
+    });
     return cut + "\u2026";
 }
 

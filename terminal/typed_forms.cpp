@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "terminal/characters.h"
 #include "terminal/us_states.h"
 #include "types/error.h"
 
@@ -56,14 +57,10 @@ std::vector<std::uint32_t> StatesNamed(const PlaceNames& names, std::string_view
 
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string points;
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
-    const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
-    for (utf8proc_ssize_t pos = 0; pos < size && points.size() <= kMaxCompared;) {
-        utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
-        points.push_back(length > 0 ? static_cast<char32_t>(c) : static_cast<char32_t>(0xFFFD));
-        pos += length > 0 ? length : 1;
-    }
+    EachCharacter(utf8, [&](std::int32_t c, std::string_view) {
+        points.push_back(c >= 0 ? static_cast<char32_t>(c) : char32_t{0xFFFD});
+        return points.size() <= kMaxCompared;
+    });
     return points;
 }
 
@@ -89,7 +86,7 @@ std::size_t Distance(const std::u32string& a, const std::u32string& b, std::size
 }  // namespace
 
 std::string Folded(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(text)) {
         std::string lower(text);
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -97,37 +94,24 @@ std::string Folded(std::string_view text) {
     }
     std::string folded;
     folded.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    const auto size = static_cast<utf8proc_ssize_t>(text.size());
-    for (utf8proc_ssize_t pos = 0; pos < size;) {
-        utf8proc_int32_t c = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(bytes + pos, size - pos, &c);
-        if (length <= 0) {
-            folded += text[static_cast<std::size_t>(pos++)];
-            continue;
-        }
-        pos += length;
-        if (c == 0x130 || c == 0x131) {
+    EachCharacter(text, [&](std::int32_t c, std::string_view character) {
+        if (c < 0) {
+            folded += character;
+        } else if (c == 0x130 || c == 0x131) {
             folded += 'i';
-            continue;
+        } else {
+            utf8proc_int32_t mapped[8];
+            int boundary = 0;
+            const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
+            for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
+                utf8proc_uint8_t encoded[4];
+                const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
+                folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
+            }
         }
-        utf8proc_int32_t mapped[8];
-        int boundary = 0;
-        const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
-        for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
-            utf8proc_uint8_t encoded[4];
-            const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
-            folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
-        }
-    }
+        return true;
+    });
     return folded;
-}
-
-std::string_view Bare(std::string_view shown) {
-    constexpr std::string_view kFsi = "\u2068", kPdi = "\u2069";
-    if (shown.starts_with(kFsi) && shown.ends_with(kPdi) && shown.size() >= kFsi.size() + kPdi.size())
-        return shown.substr(kFsi.size(), shown.size() - kFsi.size() - kPdi.size());
-    return shown;
 }
 
 std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_view typed) {

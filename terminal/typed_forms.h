@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terminal/areas.h"
+#include "terminal/characters.h"
 
 namespace brevanta::terminal {
 
@@ -15,9 +16,6 @@ namespace brevanta::terminal {
 // (U+0130) and the dotless small i (U+0131) fold to "i", so "İZMİR", "IZMIR"
 // and "izmir" all name "İzmir". A byte that starts no UTF-8 character is kept.
 std::string Folded(std::string_view text);
-
-// A shown name without the isolation its display adds around it.
-std::string_view Bare(std::string_view shown);
 
 // The state (an index into the places' states) whose two-letter postal code
 // `typed` is, letter case ignored.

@@ -1,8 +1,8 @@
 // Price files beyond the store's bounds on what SQLite builds, prepares and
 // holds: each is refused by the bound it passes, named in the message, however
-// the file labels its schema; PData as a view is refused at once; and files
-// whose values are stored with another type than their declared one read as
-// the same values typed.
+// the file labels its schema; PData as a view or a virtual table is refused at
+// once; and files whose values are stored with another type than their
+// declared one read as the same values typed.
 #include "tests/hostile_file.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@ namespace {
 
 const std::string kMemory = "needs more than the 16 MiB of memory this program gives SQLite";
 const std::string kAView = "holds PData as a view; this program reads only a table";
+const std::string kAVirtualTable = "holds PData as a virtual table; this program reads only a table";
+const std::string kVirtualColumns =
+    "ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\"";
 
 // The schema rows' type labels rewritten, as SQLite still loads them.
 std::string Relabelled(const std::string& from, const std::string& to) {
@@ -127,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TriggerBesideATable",
                 Sql(Indexed("PData", 0) + "CREATE TRIGGER Tr AFTER INSERT ON PData BEGIN DELETE FROM PData; END;"),
                 kGoodAnswers},
+        // Virtual tables are off: their modules would parse the file's own shadow tables.
+        BadFile{"PDataIsAVirtualTable", Sql("CREATE VIRTUAL TABLE PData USING fts5(" + kVirtualColumns + ");" + kRows),
+                Refused(kAVirtualTable)},
+        BadFile{"PDataIsAVirtualTableNamedInLowerCase",
+                Sql("CREATE VIRTUAL TABLE pdata USING fts4(" + kVirtualColumns + ");" + kRows),
+                Refused(kAVirtualTable)},
+        BadFile{
+            "VirtualTablesBesideATable",
+            Sql(Indexed("PData", 0) + "CREATE VIRTUAL TABLE F USING fts5(x); INSERT INTO F VALUES ('Akron');"
+                                      " CREATE VIRTUAL TABLE R USING rtree(id, a, b); INSERT INTO R VALUES (1, 0, 1);"),
+            kGoodAnswers},
         // The planner weighs every index and its WHERE tree; the heap bounds them.
         BadFile{"OnePartialIndexOf11000Terms", Sql(PartialIndexes(1, 11000)), kGoodAnswers},
         BadFile{"EightPartialIndexesOf11000Terms", Sql(PartialIndexes(8, 11000)), Refused(kMemory, "out of memory")},

@@ -323,8 +323,8 @@ TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
     EXPECT_EQ(headers.first()->text(QAccessible::Name), "Housing");
     for (QAccessibleInterface* header : headers)
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
-    EXPECT_EQ(cell->text(QAccessible::Name), "0%");
-    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "(home)");
+    EXPECT_EQ(cell->text(QAccessible::Name), "Housing 0%");
+    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "Rank 4, home");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Filter)->text(QAccessible::Name), "Filter by place or state");
 
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);

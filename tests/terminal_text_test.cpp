@@ -42,32 +42,39 @@ struct FindCase {
 };
 void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 
-// Four places of a real file, in this order; the names PlaceNames shows.
-class FourPlaces {
+// The places of a real file holding `rows` (an INSERT into PData), and the
+// names PlaceNames shows for them.
+class PlacesOf {
 public:
+    explicit PlacesOf(const std::string& rows) : written_(Write(rows)) {}
     const terminal::PlaceNames& Names() const { return names_; }
+    std::string Shown(const terminal::Named& named) const {
+        return named.isState ? names_.State(static_cast<std::uint32_t>(named.index)) : names_.Place(named.index);
+    }
 
 private:
-    static bool Write() {
-        WriteDatabase("Prices",
-                      std::string(kPDataSchema) +
-                          "INSERT INTO PData VALUES (1,'Ohio','Akron',1,0,0,0,0,0),"
-                          " (2,'\u00C9tat','\u00C9vora',1,0,0,0,0,0), (3,'\u00C9tat','Stra\u00DFe',1,0,0,0,0,0),"
-                          " (4,'\u00C9tat','\u0130zmir',1,0,0,0,0,0);");
+    static bool Write(const std::string& rows) {
+        WriteDatabase("Prices", std::string(kPDataSchema) + rows);
         return true;
     }
     ScratchDir dir_;
-    bool written_ = Write();
+    bool written_;
     PriceStore store_{DecimalSeparator(".")};
     Places places_ = ReadPlaces(store_, Deadline{}, false);
     terminal::PlaceNames names_{places_};
 };
 
+// Four places, in this order, whose letter case only Unicode folds.
+const std::string kFourPlaces =
+    "INSERT INTO PData VALUES (1,'Ohio','Akron',1,0,0,0,0,0),"
+    " (2,'\u00C9tat','\u00C9vora',1,0,0,0,0,0), (3,'\u00C9tat','Stra\u00DFe',1,0,0,0,0,0),"
+    " (4,'\u00C9tat','\u0130zmir',1,0,0,0,0,0);";
+
 class TerminalFindPlace : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(TerminalFindPlace, IgnoresLetterCase) {
     const terminal::Named named =
-        terminal::FindPlace(FourPlaces().Names(), GetParam().typed, false, "--from", Deadline{});
+        terminal::FindPlace(PlacesOf(kFourPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
     EXPECT_FALSE(named.isState);
     EXPECT_EQ(named.index, GetParam().area);
 }
@@ -85,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Text, TerminalFindPlace,
 
 TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
     try {
-        const FourPlaces places;
+        const PlacesOf places(kFourPlaces);
         terminal::FindPlace(places.Names(), "\u00C9TAT", false, "--to", Deadline{});
         FAIL() << "no error";
     } catch (const terminal::PlaceError& error) {
@@ -106,38 +113,21 @@ struct TypedCase {
 void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
 
 // Places with the shipped file's kind of names, two rows reading alike.
-class PeoplesPlaces {
-public:
-    const terminal::PlaceNames& Names() const { return names_; }
-    std::string Shown(const terminal::Named& named) const {
-        return named.isState ? names_.State(static_cast<std::uint32_t>(named.index)) : names_.Place(named.index);
-    }
-
-private:
-    static bool Write() {
-        WriteDatabase("Prices", std::string(kPDataSchema) +
-                                    "INSERT INTO PData VALUES (1,'Texas','Austin-Round Rock-San Marcos',1,0,0,0,0,0),"
-                                    " (2,'Texas','Dallas-Fort Worth-Arlington',1,0,0,0,0,0),"
-                                    " (3,'California','San Francisco-Oakland-Fremont',1,0,0,0,0,0),"
-                                    " (4,'California','San Jose-Sunnyvale-Santa Clara',1,0,0,0,0,0),"
-                                    " (5,'District of Columbia','Washington-Arlington-Alexandria (DC-VA-MD-WV)',1,0,0,"
-                                    "0,0,0), (6,'Washington','Seattle-Tacoma-Bellevue',1,0,0,0,0,0),"
-                                    " (7,'Ohio','Springfield',1,0,0,0,0,0), (8,'Ohio','SPRINGFIELD',1,0,0,0,0,0),"
-                                    " (9,'Illinois','Springfield',1,0,0,0,0,0), (10,'Colorado','Denver',1,0,0,0,0,0),"
-                                    " (11,'Connecticut','Columbia',1,0,0,0,0,0);");
-        return true;
-    }
-    ScratchDir dir_;
-    bool written_ = Write();
-    PriceStore store_{DecimalSeparator(".")};
-    Places places_ = ReadPlaces(store_, Deadline{}, false);
-    terminal::PlaceNames names_{places_};
-};
+const std::string kPeoplesPlaces =
+    "INSERT INTO PData VALUES (1,'Texas','Austin-Round Rock-San Marcos',1,0,0,0,0,0),"
+    " (2,'Texas','Dallas-Fort Worth-Arlington',1,0,0,0,0,0),"
+    " (3,'California','San Francisco-Oakland-Fremont',1,0,0,0,0,0),"
+    " (4,'California','San Jose-Sunnyvale-Santa Clara',1,0,0,0,0,0),"
+    " (5,'District of Columbia','Washington-Arlington-Alexandria (DC-VA-MD-WV)',1,0,0,"
+    "0,0,0), (6,'Washington','Seattle-Tacoma-Bellevue',1,0,0,0,0,0),"
+    " (7,'Ohio','Springfield',1,0,0,0,0,0), (8,'Ohio','SPRINGFIELD',1,0,0,0,0,0),"
+    " (9,'Illinois','Springfield',1,0,0,0,0,0), (10,'Colorado','Denver',1,0,0,0,0,0),"
+    " (11,'Connecticut','Columbia',1,0,0,0,0,0);";
 
 class TerminalTypedPlace : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TerminalTypedPlace, NamesOnePlace) {
-    const PeoplesPlaces places;
+    const PlacesOf places(kPeoplesPlaces);
     const terminal::Named named =
         terminal::FindPlace(places.Names(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
     EXPECT_EQ(places.Shown(named), GetParam().names);
@@ -179,7 +169,7 @@ class TerminalUnknownPlace : public ::testing::TestWithParam<UnknownCase> {};
 
 TEST_P(TerminalUnknownPlace, SaysWhatItCouldMean) {
     try {
-        terminal::FindPlace(PeoplesPlaces().Names(), GetParam().typed, false, "--from", Deadline{});
+        terminal::FindPlace(PlacesOf(kPeoplesPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
         FAIL() << "no error";
     } catch (const terminal::PlaceError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
