@@ -132,24 +132,33 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
         return ratio > 0 ? (salary_ < 0 ? -ratio : ratio) : 0.0;
     };
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    // What a salary rounds (0 where the ratio is not above 0): in this order it only rises.
+    const auto product = [this](std::uint32_t place) {
+        const double ratio = figures_[place].ratio;
+        return ratio > 0 ? static_cast<long double>(salary_) * static_cast<long double>(ratio) : 0.0L;
+    };
+    // Far below 2^63 no salary fails, and products more than 1.5 apart round to
+    // two salaries: only closer ones are rounded, nearbyintl being most of the cost.
+    const bool mayFail = !order_.empty() &&
+                         !(std::fabs(product(order_.front())) < 0x1p62L && std::fabs(product(order_.back())) < 0x1p62L);
+    const auto sameSalary = [&](std::uint32_t a, std::uint32_t b) {
+        if (!mayFail) {
+            const long double pa = product(a), pb = product(b);
+            if (pa == pb) return true;
+            if (pb - pa > 1.5L) return false;
+        }
+        return Salary(a) == Salary(b);
+    };
     std::uint32_t standing = 0;
     std::size_t begin = 0;
-    std::int64_t runSalary = 0;
-    for (std::size_t n = 0; n <= order_.size(); ++n) {
+    for (std::size_t n = 1; n <= order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
-        const bool last = n == order_.size();
-        // An equal ratio, an equal salary: nearbyintl is most of what making one costs.
-        const bool sameRatio = n > begin && !last && key(order_[n]) == key(order_[n - 1]);
-        const std::int64_t salary = last ? 0 : sameRatio ? runSalary : Salary(order_[n]);
-        if (n > begin && (last || salary != runSalary)) {
-            std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
-                      order_.begin() + static_cast<std::ptrdiff_t>(n));
-            for (std::size_t k = begin; k < n; ++k)
-                figures_[order_[k]].standing = standing;
-            ++standing;
-            begin = n;
-        }
-        runSalary = salary;
+        if (n < order_.size() && sameSalary(order_[n - 1], order_[n])) continue;
+        std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin), order_.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t k = begin; k < n; ++k)
+            figures_[order_[k]].standing = standing;
+        ++standing;
+        begin = n;
     }
     Check(deadline, places);
 }
