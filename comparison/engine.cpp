@@ -111,6 +111,8 @@ std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
 
 std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category, bool dearestFirst) const {
     std::vector<std::uint32_t> order = order_;
+    // The ranking's own order already is the cheapest first, equal ones in the window's order.
+    if (!category && !dearestFirst) return order;
     auto key = [&](std::uint32_t place) {
         return category ? Percent(place, *category) : std::int64_t{figures_[place].standing};
     };
@@ -141,13 +143,20 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
     // two salaries: only closer ones are rounded, nearbyintl being most of the cost.
     const bool mayFail = !order_.empty() &&
                          !(std::fabs(product(order_.front())) < 0x1p62L && std::fabs(product(order_.back())) < 0x1p62L);
+    // Each salary is made once at most: the last one made is kept for the next pair.
+    std::optional<std::int64_t> last;
     const auto sameSalary = [&](std::uint32_t a, std::uint32_t b) {
         if (!mayFail) {
             const long double pa = product(a), pb = product(b);
             if (pa == pb) return true;
-            if (pb - pa > 1.5L) return false;
+            if (pb - pa > 1.5L) {
+                last.reset();
+                return false;
+            }
         }
-        return Salary(a) == Salary(b);
+        const std::int64_t sa = last ? *last : Salary(a);
+        last = Salary(b);
+        return sa == *last;
     };
     std::uint32_t standing = 0;
     std::size_t begin = 0;
