@@ -26,7 +26,8 @@ std::vector<Cell> ResultCells(const PlaceNames& names, std::size_t place, std::i
                               const std::array<std::int64_t, CategoryCount>& percent) {
     const std::string city = names.City(place);
     const std::string& state = names.State(names.Of().StateOf(place));
-    std::vector<Cell> cells{names.Place(place), city, state, salary};
+    // names.Place(place), from the city already shown: a million rows quote each name once.
+    std::vector<Cell> cells{city + ", " + state + names.Suffix(place), city, state, salary};
     for (const std::int64_t p : percent)
         cells.emplace_back(p);
     return cells;
