@@ -1,6 +1,7 @@
 // The terminal's answer and the window's start through `brevanta` as whole
 // processes, in pairs that alternate their order so that each ratio compares
-// runs made under the same load. CPU time is the child's own, from wait4().
+// runs made under the same load. CPU time is the child's own, from wait4();
+// each runs through brevanta_launch, so that its peak memory is its own too.
 //
 // terminal/Process: `brevanta --from <first place> --salary 85000 --format
 // csv` against the sqlite3 shell computing the same table from the same file.
@@ -8,21 +9,15 @@
 // program given the same line: both start Qt and refuse "stray", so the
 // difference is what the front end and its exec add.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
 #include "bench/bench.h"
+#include "bench/child_process.h"
 #include "price_store/price_store.h"
 #include "terminal/areas.h"
-
-extern char** environ;
 
 namespace brevanta::bench {
 namespace {
@@ -34,31 +29,25 @@ struct Run {
     int status = 0;
 };
 
-double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
-
-// Runs `args` in `dir` with standard output and error on /dev/null; fails
+// Runs `args` in `dir` with standard output and error on /dev/null, through
+// the small launcher so that the peak memory is the program's own; fails
 // unless it exits with `expected` (or with any status where `expected` < 0).
 Run Spawn(const std::filesystem::path& dir, std::vector<std::string> args, int expected) {
+    std::vector<std::string> line{BREVANTA_LAUNCH, "--whole", dir.string()};
+    line.insert(line.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : line)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        (expected >= 0 && WEXITSTATUS(status) != expected))
+    const ChildRun child = RunChild(argv.data());
+    Run run;
+    double peakKiB = 0;
+    if (!child.Succeeded() ||
+        std::sscanf(child.output.c_str(), "%lf %lf %lf %d", &run.wallMs, &run.cpuMs, &peakKiB, &run.status) != 4 ||
+        (expected >= 0 && run.status != expected))
         throw std::runtime_error(args.front() + " failed");
-    return {Milliseconds(Clock::now() - start), Ms(usage.ru_utime) + Ms(usage.ru_stime),
-            static_cast<double>(usage.ru_maxrss) / 1024, WEXITSTATUS(status)};
+    run.peakMiB = peakKiB / 1024;
+    return run;
 }
 
 // round-half-even(x) in SQLite's SQL.
