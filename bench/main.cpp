@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     brevanta::ApplyVisualStyle(app, brevanta::kVisualStyle);
+    // First, while the process holds nothing of the other benchmarks: its
+    // resident memory is the window's with that file alone.
+    if (longNames) RegisterRankingAtItsBound(*longNames);
     RegisterStoreBenchmarks(datasets, smoke);
     RegisterWindowBenchmarks(datasets, smoke);
-    if (longNames) RegisterRankingAtItsBound(*longNames);
     RegisterStartUpBenchmarks(datasets, smoke);
     RegisterTerminalBenchmarks(datasets, smoke);
     RegisterFrontBenchmarks(datasets, smoke);

@@ -118,6 +118,10 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
             return FigureText(place, index.column());
         case Qt::AccessibleTextRole:
             return SpokenText(place, index.row(), index.column());
+        case Qt::ToolTipRole:
+            // A long place is cut in its column: the pointer over it shows it whole.
+            if (index.column() == PlaceColumn) return PlaceText(place);
+            return {};
         case Qt::FontRole:
             if (home_ == place || target_ == place) {
                 QFont bold;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -307,6 +308,18 @@ TEST_F(Ranked, CtrlCCopiesTheSelectedRowsUnderTheHeaders) {
               "Mark\tPlace\tComparable salary\tGroceries\tHousing\tUtilities\tTransportation\tHealth Care\n"
               "\tDallas, Texas\t50000 $\t0%\t0%\t0%\t0%\t100% less\n"
               "\tBirmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
+}
+
+// A place cut in its column is shown whole under the pointer.
+TEST_F(Ranked, APlaceIsShownWholeUnderThePointer) {
+    w->Table->setColumnWidth(RankingModel::PlaceColumn, 30);
+    const QRect cell = w->Table->visualRect(w->Proxy->index(0, RankingModel::PlaceColumn));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), w->Table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(w->Table->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Row(*w, 0)[RankingModel::PlaceColumn]);
+    EXPECT_TRUE(QToolTip::text().endsWith(", Alabama") || QToolTip::text().endsWith(", Texas"));
+    QToolTip::hideText();
 }
 
 // A screen reader reads a cell as its column's header and its value, the
