@@ -32,8 +32,7 @@ private:
     std::size_t left_;
 };
 
-std::int32_t ReadId(Statement& rows) {
-    const int id = rows.Field("ID");
+std::int32_t ReadId(Statement& rows, int id) {
     // An integer's text form is its decimal digits; going through the text
     // only matters for the message when the value does not fit. A whole real
     // number in range is that integer; any other goes through its text form
@@ -50,6 +49,8 @@ std::int32_t ReadId(Statement& rows) {
     return StrToInt(rows.TextView(id));
 }
 
+std::int32_t ReadId(Statement& rows) { return ReadId(rows, rows.Field("ID")); }
+
 // The ID as ReadId() reads it, or none where it does not convert.
 std::optional<std::int32_t> ConvertedId(Statement& rows) {
     try {
@@ -59,9 +60,19 @@ std::optional<std::int32_t> ConvertedId(Statement& rows) {
     }
 }
 
-CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
+// Where a row's figures are, found by name once for a statement's rows.
+struct PriceColumns {
+    explicit PriceColumns(Statement& rows) : coef(rows.Field("Coef")) {
+        for (std::size_t category = 0; category < CategoryCount; ++category)
+            index[category] = rows.Field(CategoryColumns[category]);
+    }
+    int coef;
+    std::array<int, CategoryCount> index{};
+};
+
+CityPrices ReadPrices(Statement& rows, const PriceColumns& columns, const DecimalSeparator& separator) {
     CityPrices prices;
-    const int coef = rows.Field("Coef");
+    const int coef = columns.coef;
     // A finite real number has no locale-dependent text form worth going
     // through; an infinite one fails on its text form ("Inf") as text would.
     if (rows.Type(coef) == SQLITE_FLOAT && std::isfinite(rows.Double(coef))) {
@@ -72,7 +83,7 @@ CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
     // An integer in range is the number its text form gives; any other value
     // goes through its text form, and fails there if it is no such number.
     for (std::size_t category = 0; category < CategoryCount; ++category) {
-        const int column = rows.Field(CategoryColumns[category]);
+        const int column = columns.index[category];
         const std::int64_t value = rows.Int64(column);
         if (rows.Type(column) == SQLITE_INTEGER && value >= std::numeric_limits<std::int32_t>::min() &&
             value <= std::numeric_limits<std::int32_t>::max())
@@ -81,6 +92,10 @@ CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
             prices.Index[category] = StrToInt(rows.Text(column));
     }
     return prices;
+}
+
+CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
+    return ReadPrices(rows, PriceColumns(rows), separator);
 }
 
 std::string Place(const CityKey& key) { return "\"" + MessageQuote(key.City) + ", " + MessageQuote(key.State) + "\""; }
@@ -239,15 +254,24 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
 void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                          const std::function<void(const Row&)>& take) {
     Statement rows(Connection(deadline), "SELECT * FROM PData", deadline);
+    // Each column is found by name at the first row that reads it, in the
+    // order a row reads them, and kept for the rest.
+    std::optional<int> state, id, city;
+    std::optional<PriceColumns> prices;
+    const auto column = [&](std::optional<int>& found, std::string_view name) {
+        if (!found) found = rows.Field(name);
+        return *found;
+    };
     Row row;
     while (rows.Step()) {
         // Only what a list or a click would convert is converted.
-        const RowUse wanted = use(rows.TextView(rows.Field("State")));
+        const RowUse wanted = use(rows.TextView(column(state, "State")));
         if (wanted == RowUse::Skip) continue;
-        row.ID = ReadId(rows);
-        row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, decimalSeparator_) : CityPrices{};
-        row.State = rows.TextView(rows.Field("State"));
-        row.City = rows.TextView(rows.Field("City"));
+        row.ID = ReadId(rows, column(id, "ID"));
+        if (wanted == RowUse::Figures && !prices) prices.emplace(rows);
+        row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, *prices, decimalSeparator_) : CityPrices{};
+        row.State = rows.TextView(*state);
+        row.City = rows.TextView(column(city, "City"));
         take(row);
     }
 }
