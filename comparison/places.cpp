@@ -42,16 +42,18 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     std::size_t held = AnswerBytes(places.states_);
     std::vector<std::uint32_t> perState(places.states_.size());
     using RowUse = PriceStore::RowUse;
+    std::uint32_t state = 0;  // the row's, as the first callback found it
     store.EachRow(
         deadline,
-        [&](std::string_view state) {
-            if (!stateIndex.contains(state)) return RowUse::Skip;
-            return withPrices && (!onlyState || state == *onlyState) ? RowUse::Figures : RowUse::Names;
+        [&](std::string_view name) {
+            const auto found = stateIndex.find(name);
+            if (found == stateIndex.end()) return RowUse::Skip;
+            state = found->second;
+            return withPrices && (!onlyState || name == *onlyState) ? RowUse::Figures : RowUse::Names;
         },
         [&](const PriceStore::Row& row) {
             held += row.City.size() + Places::kPlaceBytes;
             if (held > maxBytes) throw Error(TooManyNamesMessage(store.Path(), maxBytes));
-            const std::uint32_t state = stateIndex.at(row.State);
             places.places_.push_back({static_cast<std::uint32_t>(places.names_.size()),
                                       static_cast<std::uint32_t>(row.City.size()), state, row.ID});
             places.names_.append(row.City);
@@ -73,6 +75,19 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
             if (withPrices) std::swap(places.prices_[i], places.prices_[j]);
             std::swap(to[i], to[j]);
         }
+    }
+    // The names too, where the bound leaves room for a second copy while it
+    // is made: every pass over the places then reads its names in turn, not
+    // scattered as the file's rows scatter a state's places.
+    if (held + places.names_.size() <= maxBytes) {
+        std::string names;
+        names.reserve(places.names_.size());
+        for (Places::Place& place : places.places_) {
+            const auto begin = static_cast<std::uint32_t>(names.size());
+            names.append(places.names_, place.cityBegin, place.cityBytes);
+            place.cityBegin = begin;
+        }
+        places.names_ = std::move(names);
     }
     return places;
 }

@@ -56,6 +56,17 @@ TEST_F(EngineTest, PlacesComeInTheWindowsOrderFromOnePass) {
         for (const CityEntry& city : store.ListCities(state, Deadline{}))
             window += city.City + ", " + state + "#" + std::to_string(city.ID) + ";";
     EXPECT_EQ(Listed(places, All(places)), window);
+    // So too under the tightest bound that holds them, which leaves no room
+    // to copy the names into that order.
+    std::size_t least = places.size() * Places::kPlaceBytes;
+    for (;; ++least) {
+        try {
+            const Places bound = ReadPlaces(store, Deadline{}, false, std::nullopt, least);
+            EXPECT_EQ(Listed(bound, All(bound)), window);
+            break;
+        } catch (const Error&) {
+        }
+    }
 }
 
 TEST_F(EngineTest, OrderByACategoryOrDearestFirstKeepsTiesInTheWindowsOrder) {
