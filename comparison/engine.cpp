@@ -97,12 +97,12 @@ ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_
 
 // KeptPace's rule without its std::function: a million salaries are made for each order.
 std::int64_t Ranking::Salary(std::size_t place) const {
-    const double ratio = figures_[place].ratio;
+    const double ratio = ratio_[place];
     return ratio > 0 ? ComparableSalary(salary_, ratio) : 0;
 }
 
 std::int64_t Ranking::Percent(std::size_t place, std::size_t category) const {
-    const std::int32_t percent = figures_[place].percent[category];
+    const std::int32_t percent = percent_[place][category];
     if (percent != kWide) return percent;
     const auto wide = std::lower_bound(wide_.begin(), wide_.end(), place,
                                        [](const auto& entry, std::size_t p) { return entry.first < p; });
@@ -114,7 +114,7 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     // The ranking's own order already is the cheapest first, equal ones in the window's order.
     if (!category && !dearestFirst) return order;
     auto key = [&](std::uint32_t place) {
-        return category ? Percent(place, *category) : std::int64_t{figures_[place].standing};
+        return category ? Percent(place, *category) : std::int64_t{standing_[place]};
     };
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const std::int64_t ka = key(a), kb = key(b);
@@ -130,13 +130,13 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
 // million places past the window's bound.
 void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
     const auto key = [this](std::uint32_t place) {
-        const double ratio = figures_[place].ratio;
+        const double ratio = ratio_[place];
         return ratio > 0 ? (salary_ < 0 ? -ratio : ratio) : 0.0;
     };
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     // What a salary rounds (0 where the ratio is not above 0): in this order it only rises.
     const auto product = [this](std::uint32_t place) {
-        const double ratio = figures_[place].ratio;
+        const double ratio = ratio_[place];
         return ratio > 0 ? static_cast<long double>(salary_) * static_cast<long double>(ratio) : 0.0L;
     };
     // Far below 2^63 no salary fails, and products more than 1.5 apart round to
@@ -165,7 +165,7 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
         if (n < order_.size() && sameSalary(order_[n - 1], order_[n])) continue;
         std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin), order_.begin() + static_cast<std::ptrdiff_t>(n));
         for (std::size_t k = begin; k < n; ++k)
-            figures_[order_[k]].standing = standing;
+            standing_[order_[k]] = standing;
         ++standing;
         begin = n;
     }
@@ -186,7 +186,9 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     ranking.order_ = RankedPlaces(places, onlyState);
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
     KnownPercents percents(homePrices);
-    ranking.figures_.resize(places.size());
+    ranking.ratio_.resize(places.size());
+    ranking.standing_.resize(places.size());
+    ranking.percent_.resize(places.size());
     for (std::size_t n = 0; n < ranking.order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
         const std::uint32_t place = ranking.order_[n];
@@ -204,10 +206,9 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
         // below that none can, and SortBySalary makes every salary anyway.
         if (!(std::fabs(static_cast<long double>(salary) * ratio) < 0x1p62L))
             static_cast<void>(KeptPace(ratio, [salary] { return salary; }));
-        Ranking::Figures& figures = ranking.figures_[place];
-        figures.ratio = ratio;
+        ranking.ratio_[place] = ratio;
         for (std::size_t k = 0; k < CategoryCount; ++k)
-            figures.percent[k] = wide ? Ranking::kWide : static_cast<std::int32_t>(percent[k]);
+            ranking.percent_[place][k] = wide ? Ranking::kWide : static_cast<std::int32_t>(percent[k]);
         if (wide) ranking.wide_.emplace_back(place, percent);
     }
     std::sort(ranking.wide_.begin(), ranking.wide_.end(),

@@ -54,12 +54,17 @@ public:
     std::int64_t Salary(std::size_t place) const;
     // Where a ranked place's salary stands among the ranking's, the lowest 0:
     // equal salaries, equal standings.
-    std::uint32_t SalaryStanding(std::size_t place) const { return figures_[place].standing; }
+    std::uint32_t SalaryStanding(std::size_t place) const { return standing_[place]; }
     std::int64_t Percent(std::size_t place, std::size_t category) const;
     // The ranked places by the comparable salary (no category) or by one
     // category's percentage, the lowest first or (dearestFirst) the highest;
     // equal ones in the window's order either way.
     std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
+    // Asks the memory for a place's figures ahead of reading them (see Places::Prefetch).
+    void Prefetch(std::size_t place) const {
+        __builtin_prefetch(&ratio_[place]);
+        __builtin_prefetch(&percent_[place]);
+    }
 
     // The same places at another salary, as Rank at `salary` gives them while
     // the file is the one ranked: the percentages stand, the order is made
@@ -70,25 +75,25 @@ public:
 private:
     friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,
                         const Deadline&);
-    struct Figures {
-        // The place's Coef over the home's: its salary at any salary, made when asked.
-        double ratio = 0;
-        std::uint32_t standing = 0;
-        // A percentage beyond 32 bits is kept in wide_, marked here by kWide.
-        std::array<std::int32_t, CategoryCount> percent{};
-    };
-    static_assert(sizeof(Figures) == 32);
     static constexpr std::int32_t kWide = INT32_MIN;
     void SortBySalary(const Places& places, const Deadline& deadline);
 
     std::int32_t salary_ = 0;
-    std::vector<Figures> figures_;  // indexed by place
+    // Each indexed by place, apart so that sorting by salary reads only the ratios.
+    // The place's Coef over the home's: its salary at any salary, made when asked.
+    std::vector<double> ratio_;
+    std::vector<std::uint32_t> standing_;
+    // A percentage beyond 32 bits is kept in wide_, marked here by kWide.
+    std::vector<std::array<std::int32_t, CategoryCount>> percent_;
     std::vector<std::uint32_t> order_;
     std::vector<std::pair<std::uint32_t, std::array<std::int64_t, CategoryCount>>> wide_;  // by place
 };
 
 // What a ranking holds for each place it ranks.
-inline constexpr std::size_t RankedBytesPerPlace = 32 + 4 + 4;
+// Its ratio, standing and percentages, and its place in the order and in a
+// re-sorted copy of it.
+inline constexpr std::size_t RankedBytesPerPlace =
+    sizeof(double) + sizeof(std::uint32_t) + sizeof(std::int32_t) * CategoryCount + 4 + 4;
 
 // Every place of `places` (or of one state) compared with `home`, read by its
 // key as a click reads it. Fails as the first comparison that
