@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "price_store/value_text.h"
@@ -79,24 +80,44 @@ PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
     for (const std::string& state : places.States())
         shownStates_.push_back(MessageQuote(state));
     // Rows whose names read alike once case is folded get their IDs, so each
-    // has a spelling of its own. Their folded names' hashes are held, not the names.
+    // has a spelling of its own. Each folded name is hashed as it is folded,
+    // not kept: a hash and the row's index share one number, sorted; rows
+    // whose hashes meet are compared whole.
     auto key = [&](std::size_t i) {
         return Folded(std::string(Bare(City(i))) + ", " + std::string(Bare(State(places.StateOf(i)))));
     };
-    std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
-    hashes.reserve(places.size());
+    std::vector<std::string> foldedStates;
+    for (const std::string& state : shownStates_)
+        foldedStates.push_back(", " + Folded(Bare(state)));
+    const int indexBits = std::bit_width(places.size());
+    std::vector<std::uint64_t> hashed;
+    hashed.reserve(places.size());
     for (std::uint32_t i = 0; i < places.size(); ++i) {
         if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-        hashes.emplace_back(std::hash<std::string>{}(key(i)), i);
+        // FNV-1a over the bytes key(i) holds.
+        std::uint64_t hash = 0xcbf29ce484222325;
+        const auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3; };
+        if (const std::string_view city = places.City(i); PlainAscii(city)) {
+            // Shown as stored, and folded byte by byte.
+            for (const char c : city)
+                add(Lower(c));
+        } else {
+            for (const char c : Folded(Bare(City(i))))
+                add(c);
+        }
+        for (const char c : foldedStates[places.StateOf(i)])
+            add(c);
+        hashed.push_back(hash << indexBits | i);
     }
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t begin = 0, end = 0; begin < hashes.size(); begin = end) {
-        for (end = begin + 1; end < hashes.size() && hashes[end].first == hashes[begin].first; ++end) {
+    std::sort(hashed.begin(), hashed.end());
+    const auto indexOf = [&](std::uint64_t entry) { return entry & ((std::uint64_t{1} << indexBits) - 1); };
+    for (std::size_t begin = 0, end = 0; begin < hashed.size(); begin = end) {
+        for (end = begin + 1; end < hashed.size() && hashed[end] >> indexBits == hashed[begin] >> indexBits; ++end) {
         }
         for (std::size_t a = begin; a + 1 < end; ++a)
             for (std::size_t b = a + 1; b < end; ++b)
-                if (key(hashes[a].second) == key(hashes[b].second))
-                    repeated_[hashes[a].second] = repeated_[hashes[b].second] = true;
+                if (key(indexOf(hashed[a])) == key(indexOf(hashed[b])))
+                    repeated_[indexOf(hashed[a])] = repeated_[indexOf(hashed[b])] = true;
     }
 }
 

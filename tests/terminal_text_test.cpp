@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "terminal/areas.h"
 #include "terminal/output.h"
@@ -101,6 +103,23 @@ TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
                   "\u00C9tat\n"
                   "  \u0130zmir, \u00C9tat\nbrevanta --list shows every place.");
     }
+}
+
+// Rows read alike where their whole "City, State" does once folded, whether
+// the city is plain ASCII, folds from other letters, or holds the comma.
+TEST(TerminalPlaceNames, RowsThatReadAlikeCarryTheirIds) {
+    const PlacesOf places(
+        "INSERT INTO PData VALUES (1,'Kansas','Kansas City',1,0,0,0,0,0),"
+        " (2,'Kansas','\u212Aansas City',1,0,0,0,0,0),"  // a Kelvin sign folds to k
+        " (3,'Missouri','Kansas City',1,0,0,0,0,0),"
+        " (4,'\u00C9tat','\u00C9vora',1,0,0,0,0,0), (5,'\u00C9tat','\u00E9VORA',1,0,0,0,0,0),"
+        " (6,'C','A, B',1,0,0,0,0,0), (7,'B, C','A',1,0,0,0,0,0), (8,'C','A',1,0,0,0,0,0);");
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < places.Names().Of().size(); ++i)
+        shown.push_back(places.Names().Place(i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Kansas City, Kansas #1", "\u212Aansas City, Kansas #2",
+                                               "Kansas City, Missouri", "\u00C9vora, \u00C9tat #4",
+                                               "\u00E9VORA, \u00C9tat #5", "A, B, C #6", "A, C", "A, B, C #7"}));
 }
 
 struct TypedCase {
