@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 #include "price_store/value_text.h"
 #include "types/error.h"
@@ -27,11 +28,23 @@ std::vector<std::uint32_t> RankedPlaces(const Places& places, std::optional<std:
 // The places whose name and ID another ranked place has too: a click on
 // either reads two rows and fails.
 std::vector<bool> SharedKeys(const Places& places, std::vector<std::uint32_t> ranked) {
-    const auto key = [&](std::uint32_t i) { return std::tuple(places.StateOf(i), places.ID(i), places.City(i)); };
-    std::sort(ranked.begin(), ranked.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    const auto key = [&](std::uint32_t i) { return std::tuple(places.ID(i), places.City(i)); };
     std::vector<bool> shared(places.size());
-    for (std::size_t i = 1; i < ranked.size(); ++i)
-        if (key(ranked[i - 1]) == key(ranked[i])) shared[ranked[i - 1]] = shared[ranked[i]] = true;
+    // Such places share a state, and a state's places lie together in the
+    // window's order. Where its IDs only rise, as a file's rows by their ID
+    // usually do, no two are equal: only the other states are sorted.
+    for (std::size_t begin = 0, end = 0; begin < ranked.size(); begin = end) {
+        const std::uint32_t state = places.StateOf(ranked[begin]);
+        bool rising = true;
+        for (end = begin + 1; end < ranked.size() && places.StateOf(ranked[end]) == state; ++end)
+            rising = rising && places.ID(ranked[end - 1]) < places.ID(ranked[end]);
+        if (rising) continue;
+        const auto first = ranked.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto last = ranked.begin() + static_cast<std::ptrdiff_t>(end);
+        std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+        for (auto i = first + 1; i < last; ++i)
+            if (key(*(i - 1)) == key(*i)) shared[*(i - 1)] = shared[*i] = true;
+    }
     return shared;
 }
 
@@ -133,7 +146,53 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
         const double ratio = ratio_[place];
         return ratio > 0 ? (salary_ < 0 ? -ratio : ratio) : 0.0;
     };
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    // A comparison sort over a million places pulls their ratios in at
+    // random, most of its time. So the places go into buckets first, by where
+    // their keys lie between the least and the greatest, each key read in the
+    // order's own order and asked of the memory some places ahead; then each
+    // bucket, a few places on average, is sorted alone.
+    const std::size_t count = order_.size();
+    constexpr std::size_t kAhead = 16;
+    const auto ahead = [this](std::size_t k) {
+        if (k < order_.size()) __builtin_prefetch(&ratio_[order_[k]]);
+    };
+    const auto eachKey = [&](auto visit) {
+        for (std::size_t k = 0; k < count; ++k) {
+            ahead(k + kAhead);
+            visit(k, key(order_[k]));
+        }
+    };
+    double least = 0, greatest = 0;
+    eachKey([&](std::size_t k, double v) {
+        least = k == 0 ? v : std::min(least, v);
+        greatest = k == 0 ? v : std::max(greatest, v);
+    });
+    // A place's bucket only rises with its key; where the keys are all equal
+    // or lie too far apart for a double, all go in one.
+    const double width = greatest - least;
+    const bool spread = width > 0 && std::isfinite(width);
+    const std::size_t buckets = spread ? count / 4 + 1 : 1;
+    const double scale = spread ? static_cast<double>(buckets) / width : 0;
+    const auto bucketOf = [&](double v) -> std::size_t {
+        if (!spread) return 0;
+        const double at = (v - least) * scale;
+        return at < static_cast<double>(buckets - 1) ? static_cast<std::size_t>(at) : buckets - 1;
+    };
+    std::vector<std::uint32_t> ends(buckets + 1);  // each bucket's start, then its end
+    eachKey([&](std::size_t, double v) { ++ends[bucketOf(v) + 1]; });
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    {
+        std::vector<std::uint32_t> sorted(count);
+        eachKey([&](std::size_t k, double v) { sorted[ends[bucketOf(v)]++] = order_[k]; });
+        order_.swap(sorted);
+    }
+    for (std::size_t bucket = 0, begin = 0, asked = 0; bucket < buckets; begin = ends[bucket++]) {
+        for (; asked < ends[bucket] + kAhead; ++asked)
+            ahead(asked);
+        std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
+                  order_.begin() + static_cast<std::ptrdiff_t>(ends[bucket]),
+                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    }
     // What a salary rounds (0 where the ratio is not above 0): in this order it only rises.
     const auto product = [this](std::uint32_t place) {
         const double ratio = ratio_[place];
@@ -162,6 +221,7 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
     std::size_t begin = 0;
     for (std::size_t n = 1; n <= order_.size(); ++n) {
         if (n % DeadlineCheckPlaces == 0) Check(deadline, places);
+        ahead(n + kAhead);
         if (n < order_.size() && sameSalary(order_[n - 1], order_[n])) continue;
         std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin), order_.begin() + static_cast<std::ptrdiff_t>(n));
         for (std::size_t k = begin; k < n; ++k)

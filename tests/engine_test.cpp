@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <optional>
 #include <string>
 
@@ -26,6 +30,13 @@ std::string Listed(const Places& places, const std::vector<std::uint32_t>& order
     for (const std::uint32_t i : order)
         out += std::string(places.City(i)) + ", " + places.State(i) + "#" + std::to_string(places.ID(i)) + ";";
     return out;
+}
+
+// A double written so that SQLite reads back the same one.
+std::string Exact(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }
 
 std::vector<std::uint32_t> All(const Places& places) {
@@ -123,6 +134,10 @@ TEST_F(EngineTest, RankingFailsAsTheFirstClickInTheWindowsOrderWould) {
         {"a name and ID that two rows share",
          "(2,'Ohio','Twin',1.0,0,0,0,0,0), (2,'Ohio','Twin',3.0,0,0,0,0,0), (1,'Ohio','Home',1.0,0,0,0,0,0)",
          "The price file \"Prices\" gives ID 2 to more than one row named \"Twin, Ohio\""},
+        {"a name and ID that two rows apart share, beside a state whose IDs rise",
+         "(2,'Texas','Twin',1.0,0,0,0,0,0), (5,'Ohio','A',1.0,0,0,0,0,0), (2,'Texas','Twin',3.0,0,0,0,0,0),"
+         " (7,'Texas','Other',1.0,0,0,0,0,0), (6,'Ohio','Home',1.0,0,0,0,0,0)",
+         "The price file \"Prices\" gives ID 2 to more than one row named \"Twin, Texas\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +223,37 @@ TEST_F(EngineTest, ARerankIsAFreshRankingAtTheNewSalary) {
             for (std::size_t k = 0; k < CategoryCount; ++k)
                 EXPECT_EQ(ranking.Percent(place, k), fresh.Percent(place, k)) << place << " " << k;
         }
+    }
+}
+
+// Thousands of places, their ratios repeated, a hair apart, spread wide, 0
+// and below: the order is the lowest salary first, ties in the window's order,
+// at every salary.
+TEST_F(EngineTest, ManyRatiosRankAsASortByHandOrdersThem) {
+    std::mt19937 random(7);
+    std::string rows = "(1,'Ohio','Home',1.0,0,0,0,0,0)";
+    for (int id = 2; id <= 3000; ++id) {
+        double coef = 0;
+        switch (id % 6) {
+            case 0: coef = 0.5 + static_cast<double>(random() % 50) / 20; break;  // one of fifty
+            case 1: coef = 1.0 + static_cast<double>(random() % 8) * 1e-15; break;  // a hair apart
+            case 2: coef = std::ldexp(1.0, static_cast<int>(random() % 40) - 20); break;  // far apart
+            case 3: coef = static_cast<double>(random() % 3) - 1; break;  // -1, 0 or 1
+            default: coef = static_cast<double>(random() % 1000000) / 250000; break;
+        }
+        rows += ", (" + std::to_string(id) + ",'" + std::array{"Ohio", "Utah", "Iowa"}[random() % 3] + "','P" +
+                std::to_string(id) + "'," + Exact(coef) + ",0,0,0,0,0)";
+    }
+    WriteDatabase("Prices", std::string(test::kPDataSchema) + "INSERT INTO PData VALUES " + rows + ";");
+    PriceStore store(DecimalSeparator("."));
+    const Places places = ReadPlaces(store, Deadline{}, true);
+    for (const std::int32_t salary : {100000, 7, 0, -3}) {
+        SCOPED_TRACE(salary);
+        const Ranking ranking = Rank(store, places, places.Key(0), salary, std::nullopt, Deadline{});
+        std::vector<std::uint32_t> byHand = All(places);
+        std::stable_sort(byHand.begin(), byHand.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return ranking.Salary(a) < ranking.Salary(b); });
+        EXPECT_EQ(ranking.Order(), byHand);
     }
 }
 
