@@ -66,9 +66,12 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     std::uint32_t next = 0;
     for (std::uint32_t& count : perState)
         next += std::exchange(count, next);
-    for (std::size_t i = 0; i < to.size(); ++i)
-        to[i] = perState[places.places_[i].state]++;
+    bool moved = false;  // rows read in the window's order (see EachRow) stay where they are
     for (std::size_t i = 0; i < to.size(); ++i) {
+        to[i] = perState[places.places_[i].state]++;
+        moved = moved || to[i] != i;
+    }
+    for (std::size_t i = 0; moved && i < to.size(); ++i) {
         while (to[i] != i) {
             const std::uint32_t j = to[i];
             std::swap(places.places_[i], places.places_[j]);
@@ -79,7 +82,7 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     // The names too, where the bound leaves room for a second copy while it
     // is made: every pass over the places then reads its names in turn, not
     // scattered as the file's rows scatter a state's places.
-    if (held + places.names_.size() <= maxBytes) {
+    if (moved && held + places.names_.size() <= maxBytes) {
         std::string names;
         names.reserve(places.names_.size());
         for (Places::Place& place : places.places_) {

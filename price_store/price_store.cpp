@@ -98,6 +98,25 @@ CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
     return ReadPrices(rows, PriceColumns(rows), separator);
 }
 
+// The rows grouped by state where one scan of an index holding every column
+// gives them so: whoever keeps them by state then moves none, and each
+// state's rows come in that index's order, as ListCities reads them through
+// it. Otherwise they come as the table holds them, since SQLite, whose heap
+// is bounded, is never asked to sort a file's rows. Its plan for the grouped
+// read says which: that one scan, nothing sorted.
+std::string RowsQuery(Database& db, const Deadline& deadline) {
+    const std::string grouped = "SELECT * FROM PData ORDER BY State";
+    Statement plan(db, "EXPLAIN QUERY PLAN " + grouped, deadline);
+    int steps = 0;
+    bool scan = false;
+    while (plan.Step()) {
+        const std::string_view detail = plan.TextView(3);
+        scan = ++steps == 1 && detail.starts_with("SCAN ") &&
+               detail.find(" USING COVERING INDEX ") != std::string_view::npos;
+    }
+    return steps == 1 && scan ? grouped : "SELECT * FROM PData";
+}
+
 std::string Place(const CityKey& key) { return "\"" + MessageQuote(key.City) + ", " + MessageQuote(key.State) + "\""; }
 
 // A listed city whose row is gone, or whose ID now names another row.
@@ -253,7 +272,8 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
 
 void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                          const std::function<void(const Row&)>& take) {
-    Statement rows(Connection(deadline), "SELECT * FROM PData", deadline);
+    Database& db = Connection(deadline);
+    Statement rows(db, RowsQuery(db, deadline), deadline);
     // Each column is found by name at the first row that reads it, in the
     // order a row reads them, and kept for the rest.
     std::optional<int> state, id, city;

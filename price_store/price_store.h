@@ -94,7 +94,9 @@ public:
     // ListCities, which matches the text, could never find its rows.
     CityPair ReadCityPair(const CityKey& home, const CityKey& target, const Deadline& deadline);
 
-    // One pass over PData in the table's order. `use` says by its State what
+    // One pass over PData, in the table's order, or where an index holding
+    // every column gives it without a sort, grouped by state in that index's
+    // order (ListStates and ListCities read through it too). `use` says by its State what
     // a row is wanted for: nothing, its State and City (valid during the
     // call) and its ID as ListCities reads them, or those and its figures as
     // ReadCityPair reads them; `take` gets each wanted row.

@@ -52,30 +52,54 @@ protected:
 };
 
 TEST_F(EngineTest, PlacesComeInTheWindowsOrderFromOnePass) {
-    // Rows of three states interleaved; the State index orders the states.
-    WriteDatabase("Prices", kUntyped +
-                                "CREATE INDEX S ON PData (State);"
-                                "INSERT INTO PData VALUES (5,'Texas','Austin',1,0,0,0,0,0),"
-                                " (2,'Alabama','Mobile',1,0,0,0,0,0), (9,'Texas','Dallas',1,0,0,0,0,0),"
-                                " (4,'Ohio','Akron',1,0,0,0,0,0), (1,'Alabama','Selma',1,0,0,0,0,0),"
-                                " (3,'alabama','Hidden',1,0,0,0,0,0);");
-    PriceStore store(DecimalSeparator("."));
-    const Places places = ReadPlaces(store, Deadline{}, false);
-    ASSERT_EQ(places.States(), store.ListStates(Deadline{}));
-    std::string window;
-    for (const std::string& state : places.States())
-        for (const CityEntry& city : store.ListCities(state, Deadline{}))
-            window += city.City + ", " + state + "#" + std::to_string(city.ID) + ";";
-    EXPECT_EQ(Listed(places, All(places)), window);
-    // So too under the tightest bound that holds them, which leaves no room
-    // to copy the names into that order.
-    std::size_t least = places.size() * Places::kPlaceBytes;
-    for (;; ++least) {
-        try {
-            const Places bound = ReadPlaces(store, Deadline{}, false, std::nullopt, least);
-            EXPECT_EQ(Listed(bound, All(bound)), window);
-            break;
-        } catch (const Error&) {
+    // Rows of three states interleaved, read in the table's order or grouped
+    // by an index that gives the window's order, whatever the file holds.
+    const std::string rows =
+        "INSERT INTO PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, \"Health Care\")"
+        " VALUES (5,'Texas','Austin',1,0,0,0,0,0),"
+        " (2,'Alabama','Mobile',1,0,0,0,0,0), (9,'Texas','Dallas',1,0,0,0,0,0),"
+        " (4,'Ohio','Akron',1,0,0,0,0,0), (1,'Alabama','Selma',1,0,0,0,0,0),"
+        " (3,'alabama','Hidden',1,0,0,0,0,0);";
+    const std::string covering =
+        "CREATE INDEX S ON PData (State, ID, City, Coef, Groceries, Housing, Utilities, Transportation,"
+        " \"Health Care\");";
+    const struct {
+        const char* name;
+        std::string schema;
+    } files[] = {
+        {"no index", kUntyped},
+        {"an index of the State alone", kUntyped + "CREATE INDEX S ON PData (State);"},
+        {"an index of every column, by State and the rowid", test::kPDataSchema + covering},
+        {"an index of every column, by State and an ID apart from the rowid", kUntyped + covering},
+        {"an index of every column, by State and City",
+         kUntyped + "CREATE INDEX S ON PData (State, City, ID, Coef, Groceries, Housing, Utilities, Transportation,"
+                    " \"Health Care\");"},
+        {"a table without rowids",
+         "CREATE TABLE PData (ID INTEGER PRIMARY KEY, State, City, Coef, Groceries, Housing, Utilities,"
+         " Transportation, \"Health Care\") WITHOUT ROWID;" +
+             covering},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        WriteDatabase("Prices", file.schema + rows);
+        PriceStore store(DecimalSeparator("."));
+        const Places places = ReadPlaces(store, Deadline{}, false);
+        ASSERT_EQ(places.States(), store.ListStates(Deadline{}));
+        std::string window;
+        for (const std::string& state : places.States())
+            for (const CityEntry& city : store.ListCities(state, Deadline{}))
+                window += city.City + ", " + state + "#" + std::to_string(city.ID) + ";";
+        EXPECT_EQ(Listed(places, All(places)), window);
+        // So too under the tightest bound that holds them, which leaves no room
+        // to copy the names into that order.
+        std::size_t least = places.size() * Places::kPlaceBytes;
+        for (;; ++least) {
+            try {
+                const Places bound = ReadPlaces(store, Deadline{}, false, std::nullopt, least);
+                EXPECT_EQ(Listed(bound, All(bound)), window);
+                break;
+            } catch (const Error&) {
+            }
         }
     }
 }
