@@ -30,6 +30,12 @@ std::uint64_t Magnitude(std::int64_t value) {
     return value < 0 ? 0 - bits : bits;
 }
 
+// To the nearest whole number, halves to even: the rounding mode this program
+// never changes. rintl rounds as nearbyintl does and may raise the inexact
+// flag, which nothing reads; nearbyintl saves and restores the floating-point
+// environment to hide it, 80 ns a call where rintl takes 2.
+long double RoundedToEven(long double value) { return std::rintl(value); }
+
 }  // namespace
 
 double CostRatio(const CityPrices& home, const CityPrices& target) {
@@ -46,11 +52,11 @@ std::int64_t CategoryPercent(std::int32_t homeIndex, std::int32_t targetIndex) {
     const std::int64_t m = std::int64_t{homeIndex} + 100;
     if (m == 0) throw Error(n == 0 ? kInvalidOperation : kDivisionByZero);
     const long double q = static_cast<long double>(n) / static_cast<long double>(m) - 100.0L;
-    return static_cast<std::int64_t>(std::nearbyintl(q));
+    return static_cast<std::int64_t>(RoundedToEven(q));
 }
 
 std::int64_t ComparableSalary(std::int32_t salary, double ratio) {
-    const long double rounded = std::nearbyintl(static_cast<long double>(salary) * static_cast<long double>(ratio));
+    const long double rounded = RoundedToEven(static_cast<long double>(salary) * static_cast<long double>(ratio));
     constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
     if (!(rounded >= -kLimit && rounded < kLimit)) throw Error(kInvalidOperation);
     return static_cast<std::int64_t>(rounded);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 #include "price_store/value_text.h"
@@ -48,28 +47,6 @@ std::vector<bool> SharedKeys(const Places& places, std::vector<std::uint32_t> ra
     return shared;
 }
 
-// A category's percentage against one home depends on the place's index
-// alone: computed once per index value in the range real files use. Computed
-// for every place, it was a third of ranking a million.
-class KnownPercents {
-public:
-    explicit KnownPercents(const CityPrices& home) : home_(home), known_(std::make_unique<Known>()) {}
-
-    std::int64_t operator()(std::size_t category, std::int32_t target) {
-        const std::int64_t slot = std::int64_t{target} - kLowest;
-        if (slot < 0 || slot >= kSlots) return CategoryPercent(home_.Index[category], target);
-        std::optional<std::int64_t>& known = (*known_)[category][static_cast<std::size_t>(slot)];
-        if (!known) known = CategoryPercent(home_.Index[category], target);
-        return *known;
-    }
-
-private:
-    static constexpr std::int64_t kLowest = -128;
-    static constexpr std::int64_t kSlots = 1024;
-    using Known = std::array<std::array<std::optional<std::int64_t>, kSlots>, CategoryCount>;
-    const CityPrices& home_;
-    std::unique_ptr<Known> known_;
-};
 
 }  // namespace
 
@@ -193,26 +170,9 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
                   order_.begin() + static_cast<std::ptrdiff_t>(ends[bucket]),
                   [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     }
-    // What a salary rounds (0 where the ratio is not above 0): in this order it only rises.
-    const auto product = [this](std::uint32_t place) {
-        const double ratio = ratio_[place];
-        return ratio > 0 ? static_cast<long double>(salary_) * static_cast<long double>(ratio) : 0.0L;
-    };
-    // Far below 2^63 no salary fails, and products more than 1.5 apart round to
-    // two salaries: only closer ones are rounded, nearbyintl being most of the cost.
-    const bool mayFail = !order_.empty() &&
-                         !(std::fabs(product(order_.front())) < 0x1p62L && std::fabs(product(order_.back())) < 0x1p62L);
-    // Each salary is made once at most: the last one made is kept for the next pair.
+    // Each salary is made once: the last one made is kept for the next pair.
     std::optional<std::int64_t> last;
     const auto sameSalary = [&](std::uint32_t a, std::uint32_t b) {
-        if (!mayFail) {
-            const long double pa = product(a), pb = product(b);
-            if (pa == pb) return true;
-            if (pb - pa > 1.5L) {
-                last.reset();
-                return false;
-            }
-        }
         const std::int64_t sa = last ? *last : Salary(a);
         last = Salary(b);
         return sa == *last;
@@ -245,7 +205,6 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
     ranking.salary_ = salary;
     ranking.order_ = RankedPlaces(places, onlyState);
     const std::vector<bool> shared = SharedKeys(places, ranking.order_);
-    KnownPercents percents(homePrices);
     ranking.ratio_.resize(places.size());
     ranking.standing_.resize(places.size());
     ranking.percent_.resize(places.size());
@@ -258,7 +217,7 @@ Ranking Rank(PriceStore& store, const Places& places, const CityKey& home, std::
         const double ratio = CostRatio(homePrices, prices);
         std::array<std::int64_t, CategoryCount> percent{};
         for (std::size_t k = 0; k < CategoryCount; ++k)
-            percent[k] = percents(k, prices.Index[k]);
+            percent[k] = CategoryPercent(homePrices.Index[k], prices.Index[k]);
         const bool wide = std::any_of(percent.begin(), percent.end(), [](std::int64_t p) {
             return p <= Ranking::kWide || p > std::numeric_limits<std::int32_t>::max();
         });
