@@ -42,23 +42,30 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     std::size_t held = AnswerBytes(places.states_);
     std::vector<std::uint32_t> perState(places.states_.size());
     using RowUse = PriceStore::RowUse;
-    std::uint32_t state = 0;  // the row's, as the first callback found it
+    // The row's state, as the first callback found it: rows read grouped by
+    // state (see EachRow) mostly have the last row's.
+    std::optional<std::uint32_t> state;
     store.EachRow(
         deadline,
         [&](std::string_view name) {
-            const auto found = stateIndex.find(name);
-            if (found == stateIndex.end()) return RowUse::Skip;
-            state = found->second;
+            if (!state || name != places.states_[*state]) {
+                const auto found = stateIndex.find(name);
+                if (found == stateIndex.end()) {
+                    state.reset();
+                    return RowUse::Skip;
+                }
+                state = found->second;
+            }
             return withPrices && (!onlyState || name == *onlyState) ? RowUse::Figures : RowUse::Names;
         },
         [&](const PriceStore::Row& row) {
             held += row.City.size() + Places::kPlaceBytes;
             if (held > maxBytes) throw Error(TooManyNamesMessage(store.Path(), maxBytes));
             places.places_.push_back({static_cast<std::uint32_t>(places.names_.size()),
-                                      static_cast<std::uint32_t>(row.City.size()), state, row.ID});
+                                      static_cast<std::uint32_t>(row.City.size()), *state, row.ID});
             places.names_.append(row.City);
             if (withPrices) places.prices_.push_back(row.Prices);
-            ++perState[state];
+            ++perState[*state];
         });
 
     // Into the window's order, in place: a counting sort by state, stable.
