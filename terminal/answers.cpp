@@ -132,7 +132,8 @@ void WriteRanking(Output& out, const Settings& settings, const Request& request,
     // rows reuse the same few buffers.
     using Row = std::array<std::string, 2 + CategoryCount>;
     auto cells = [&](std::uint32_t place, Row& row) {
-        row[0] = names.Place(place);
+        row[0].clear();
+        names.AppendPlace(row[0], place);
         row[1] = KeptPaceText(ranking.Salary(place), settings.decimalSeparator);
         for (std::size_t k = 0; k < CategoryCount; ++k)
             row[2 + k] = PercentText(ranking.Percent(place, k));

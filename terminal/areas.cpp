@@ -152,7 +152,13 @@ std::string PlaceNames::Suffix(std::size_t place) const {
 }
 
 std::string PlaceNames::Place(std::size_t place) const {
-    return City(place) + ", " + shownStates_[places_.StateOf(place)] + Suffix(place);
+    std::string shown;
+    AppendPlace(shown, place);
+    return shown;
+}
+
+void PlaceNames::AppendPlace(std::string& to, std::size_t place) const {
+    to.append(City(place)).append(", ").append(shownStates_[places_.StateOf(place)]).append(Suffix(place));
 }
 
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
@@ -160,6 +166,7 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
     const Places& places = names.Of();
     Matches exact, prefix, contains, placesBegun;
     const std::optional<std::uint32_t> coded = statesToo ? StateOfCode(names, typed) : std::nullopt;
+    std::string text;  // each place's text in turn, in one buffer
     // Places that merely contain the text are looked for only where none begins with it.
     for (const bool containsToo : {false, true}) {
         const Matcher fitOf(typed, containsToo);
@@ -177,9 +184,10 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-            const std::string shown = names.Place(i);
-            const bool plain = PlainAscii(shown);
-            Fit fit = fitOf(shown, plain);
+            text.clear();
+            names.AppendPlace(text, i);
+            const bool plain = PlainAscii(text);
+            Fit fit = fitOf(text, plain);
             if (!plain)
                 fit = std::max(fit, fitOf(std::string(Bare(names.City(i))) + ", " +
                                               std::string(Bare(names.State(places.StateOf(i)))) + names.Suffix(i),

@@ -25,6 +25,8 @@ public:
     // "City, State", the form --from and --to take and --list prints; where
     // two rows read alike (letter case ignored), each ends in " #" and its ID.
     std::string Place(std::size_t place) const;
+    // The same, appended to `to`: a pass over a million places keeps one buffer.
+    void AppendPlace(std::string& to, std::size_t place) const;
     std::string Suffix(std::size_t place) const;
 
 private:
