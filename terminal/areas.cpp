@@ -76,7 +76,8 @@ private:
 
 // Sorts numbers whose high bits are spread evenly, as hashes' are: one pass
 // puts each in its bucket by those bits, in order, and each bucket of a few
-// is sorted alone, where a sort of them all took five times as long.
+// is sorted alone, in the cache, where a sort of them all went over a million
+// numbers some twenty times.
 void SortUniform(std::vector<std::uint64_t>& numbers) {
     const int bucketBits = std::bit_width(numbers.size() / 8);
     if (bucketBits == 0) {
