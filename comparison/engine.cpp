@@ -103,14 +103,11 @@ std::vector<std::uint32_t> Ranking::OrderBy(std::optional<std::size_t> category,
     std::vector<std::uint32_t> order = order_;
     // The ranking's own order already is the cheapest first, equal ones in the window's order.
     if (!category && !dearestFirst) return order;
-    auto key = [&](std::uint32_t place) {
-        return category ? Percent(place, *category) : std::int64_t{standing_[place]};
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::int64_t ka = key(a), kb = key(b);
-        if (ka != kb) return dearestFirst ? ka > kb : ka < kb;
-        return a < b;
-    });
+    if (category)
+        SortPlaces(order, [&](std::uint32_t a, std::uint32_t b) { return Percent(a, *category) < Percent(b, *category); },
+                   dearestFirst);
+    else
+        SortPlaces(order, [&](std::uint32_t a, std::uint32_t b) { return standing_[a] < standing_[b]; }, dearestFirst);
     return order;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,19 @@ struct ComparisonTexts {
 ComparisonTexts CompareTexts(PriceStore& store, const Places& places, std::size_t home, std::size_t target,
                              std::int32_t salary, const DecimalSeparator& separator, const Deadline& deadline);
 
+// `order` (places, as indices into the Places ranked) sorted by `less`, or,
+// dearestFirst, by its reverse; places that are neither less nor greater come
+// in the window's order, whichever way the rest runs. The one rule for ties of
+// every order of places that a front end shows.
+template <typename Less>
+void SortPlaces(std::vector<std::uint32_t>& order, Less less, bool dearestFirst) {
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (dearestFirst ? less(b, a) : less(a, b)) return true;
+        if (dearestFirst ? less(a, b) : less(b, a)) return false;
+        return a < b;
+    });
+}
+
 // A ranking: places compared with one home, the lowest comparable salary
 // first, equal ones in the window's order.
 class Ranking {
@@ -58,7 +72,7 @@ public:
     std::int64_t Percent(std::size_t place, std::size_t category) const;
     // The ranked places by the comparable salary (no category) or by one
     // category's percentage, the lowest first or (dearestFirst) the highest;
-    // equal ones in the window's order either way.
+    // equal ones in the window's order either way (SortPlaces).
     std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
     // Asks the memory for a place's figures ahead of reading them (see Places::Prefetch).
     void Prefetch(std::size_t place) const {

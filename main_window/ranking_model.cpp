@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <algorithm>
+#include <optional>
 
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
@@ -33,6 +34,7 @@ void RankingModel::Reset(Places places, Ranking ranking) {
         shownStates_.push_back(QString::fromStdString(ShownName(state)));
     home_.reset();
     target_.reset();
+    MakeView();
     endResetModel();
 }
 
@@ -44,10 +46,51 @@ void RankingModel::Rerank(std::int32_t salary, const Deadline& deadline) {
         ranking_.Rerank(places_, salary, deadline);
     } catch (...) {
         ranking_ = {};
+        view_.clear();
         endResetModel();
         throw;
     }
+    MakeView();
     endResetModel();
+}
+
+void RankingModel::MakeView() {
+    const bool dearestFirst = sortOrder_ == Qt::DescendingOrder;
+    if (sortColumn_ == SalaryColumn || sortColumn_ >= FirstCategoryColumn) {
+        const std::optional<std::size_t> category =
+            sortColumn_ == SalaryColumn ? std::nullopt
+                                        : std::optional<std::size_t>(sortColumn_ - FirstCategoryColumn);
+        view_ = ranking_.OrderBy(category, dearestFirst);
+        return;
+    }
+    view_ = ranking_.Order();
+    if (sortColumn_ >= 0)
+        SortPlaces(view_, [this](std::uint32_t a, std::uint32_t b) { return Less(a, b, sortColumn_); }, dearestFirst);
+}
+
+void RankingModel::sort(int column, Qt::SortOrder order) {
+    if (column >= kColumns) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows a view keeps (its current cell, its selection's corners) follow their places.
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<std::uint32_t> keptPlaces;
+    keptPlaces.reserve(static_cast<std::size_t>(kept.size()));
+    for (const QModelIndex& index : kept)
+        keptPlaces.push_back(PlaceAt(index.row()));
+    sortColumn_ = column;
+    sortOrder_ = order;
+    MakeView();
+    if (!kept.isEmpty()) {
+        std::vector<std::uint32_t> rowOf(places_.size());
+        for (std::size_t row = 0; row < view_.size(); ++row)
+            rowOf[view_[row]] = static_cast<std::uint32_t>(row);
+        QModelIndexList moved;
+        moved.reserve(kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            moved.append(index(static_cast<int>(rowOf[keptPlaces[static_cast<std::size_t>(i)]]), kept[i].column()));
+        changePersistentIndexList(kept, moved);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void RankingModel::Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target) {
@@ -61,7 +104,7 @@ void RankingModel::Mark(std::optional<std::uint32_t> home, std::optional<std::ui
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ranking_.Order().size());
+    return parent.isValid() ? 0 : static_cast<int>(view_.size());
 }
 
 int RankingModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -161,8 +204,7 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-bool RankingModel::Less(int leftRow, int rightRow, int column) const {
-    const std::uint32_t a = PlaceAt(leftRow), b = PlaceAt(rightRow);
+bool RankingModel::Less(std::uint32_t a, std::uint32_t b, int column) const {
     switch (column) {
         case MarkColumn: {
             // The marked rows first: the home, then the target.
@@ -207,12 +249,7 @@ void RankingProxy::SetFilter(const QString& text) {
     invalidate();
 }
 
-bool RankingProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    if (model_->Less(left.row(), right.row(), left.column())) return true;
-    if (model_->Less(right.row(), left.row(), left.column())) return false;
-    // Qt reverses the comparison for a descending sort; ties stay in the ranking's order.
-    return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
-}
+void RankingProxy::sort(int column, Qt::SortOrder order) { model_->sort(column, order); }
 
 bool RankingProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     return filter_.isEmpty() || model_->Contains(sourceRow, filter_);

@@ -25,19 +25,23 @@ public:
 
     explicit RankingModel(DecimalSeparator decimalSeparator, QObject* parent = nullptr);
 
-    // A new ranking of `places`; the marks are cleared.
+    // A new ranking of `places`, in the order last asked of Sort(); the marks are cleared.
     void Reset(Places places, Ranking ranking);
     void Clear();
-    // The same places at another salary, marks kept (Ranking::Rerank); a
-    // failure leaves no rows.
+    // The same places at another salary, marks and order kept
+    // (Ranking::Rerank); a failure leaves no rows.
     void Rerank(std::int32_t salary, const Deadline& deadline);
+    // The rows by a column's figures (a column < 0: the ranking's own order),
+    // the least first or the greatest, equal ones in the window's order as
+    // everywhere (SortPlaces).
+    void sort(int column, Qt::SortOrder order) override;
     // The places (indices into Places) that the mark column names.
     void Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target);
 
     const Places& RankedPlaces() const { return places_; }
-    std::uint32_t PlaceAt(int row) const { return ranking_.Order()[static_cast<std::size_t>(row)]; }
+    std::uint32_t PlaceAt(int row) const { return view_[static_cast<std::size_t>(row)]; }
     // What a column sorts by: the ranked figure, the place's shown name, the mark.
-    bool Less(int leftRow, int rightRow, int column) const;
+    bool Less(std::uint32_t a, std::uint32_t b, int column) const;
     // Whether the place's city or state contains `text`, letter case ignored.
     bool Contains(int row, const QString& text) const;
 
@@ -51,25 +55,29 @@ private:
     QString PlaceText(std::uint32_t place) const;
     QString FigureText(std::uint32_t place, int column) const;
     QString SpokenText(std::uint32_t place, int row, int column) const;
+    void MakeView();
 
     DecimalSeparator decimalSeparator_;
     Places places_;
     Ranking ranking_;
+    std::vector<std::uint32_t> view_;  // the ranked places in the rows' order
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::vector<QString> shownStates_;
     std::optional<std::uint32_t> home_, target_;
 };
 
-// Sorts on the model's figures, ties in the ranking's order whichever the
-// direction, and keeps the rows whose place or state contains the filter.
+// Keeps the rows whose place or state contains the filter, in the model's
+// order: a sort is the model's own (RankingModel::Sort).
 class RankingProxy final : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
     explicit RankingProxy(RankingModel* model, QObject* parent = nullptr);
     void SetFilter(const QString& text);
+    void sort(int column, Qt::SortOrder order) override;
 
 protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"SortedByHousing",
                 [](RankingWindow& w) { ClickHeader(w, kHousing); },
                 "Birmingham, Alabama",
-                {"Rank 3", "Birmingham, Alabama", "Comparable salary 92569 dollars", "Groceries 1% less",
+                {"Rank 1", "Birmingham, Alabama", "Comparable salary 92569 dollars", "Groceries 1% less",
                  "Housing 20% less", "Utilities 3% more", "Transportation 3% less", "Health Care 5% more"}}),
     [](const auto& p) { return std::string(p.param.name); });
 

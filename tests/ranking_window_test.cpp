@@ -159,16 +159,16 @@ TEST_F(Ranked, EveryFigureIsTheWindowsComparison) {
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
-TEST_F(Ranked, SortsOnTheFiguresThenReversesTiesInTheRankingsOrder) {
+TEST_F(Ranked, SortsOnTheFiguresTiesInTheListsOrderEitherWay) {
     const int housing = RankingModel::FirstCategoryColumn + static_cast<int>(Housing);
     ClickHeader(housing);
-    // -20, then three at 0 in the ranking's order, then 6 and 50.
-    const QStringList ascending{"Birmingham, Alabama", "Mobile, Alabama",         "Dallas, Texas",
-                                "Anniston, Alabama",   "Auburn-Opelika, Alabama", "Austin, Texas"};
+    // -20, then three at 0 in the lists' order, then 6 and 50.
+    const QStringList ascending{"Birmingham, Alabama", "Anniston, Alabama",       "Mobile, Alabama",
+                                "Dallas, Texas",       "Auburn-Opelika, Alabama", "Austin, Texas"};
     EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), ascending);
     ClickHeader(housing);
-    const QStringList descending{"Austin, Texas", "Auburn-Opelika, Alabama", "Mobile, Alabama",
-                                 "Dallas, Texas", "Anniston, Alabama",       "Birmingham, Alabama"};
+    const QStringList descending{"Austin, Texas",   "Auburn-Opelika, Alabama", "Anniston, Alabama",
+                                 "Mobile, Alabama", "Dallas, Texas",           "Birmingham, Alabama"};
     EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), descending);
 
     // The salary sorts as a number: 92569 $ before 100000 $.
