@@ -1,5 +1,5 @@
-// The terminal's ranking of every area against its floor, listing the states
-// and reading every row once through the store: the ranking alone (what the
+// The terminal's ranking of every area against its floor, reading every
+// row's name once through the store, in the table's order: the ranking alone (what the
 // answer time bounds: reading the figures, finding the home, ranking), and
 // the whole answer as text and as csv, written as the program writes them,
 // in blocks, here to /dev/null.
@@ -20,7 +20,7 @@ namespace {
 void ReadEveryRow(const Dataset& data) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
-    std::size_t cities = store.ListStates(deadline).size();
+    std::size_t cities = 0;
     store.EachRow(
         deadline, [](std::string_view) { return PriceStore::RowUse::Names; },
         [&](const PriceStore::Row& row) { cities += row.City.size(); });
@@ -35,6 +35,7 @@ bool RankOnly(const Dataset& data, const std::string& home) {
     PriceStore store(DecimalSeparator("."), data.file.string());
     const Deadline deadline;
     try {
+        ReadTransaction reading(store);
         const Places places = ReadPlaces(store, deadline, true);
         const terminal::PlaceNames names(places);
         const std::size_t from = terminal::FindPlace(names, home, false, "--from", deadline).index;

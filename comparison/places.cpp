@@ -23,10 +23,12 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     maxBytes = std::min(maxBytes, MaxTerminalAnswerBytes);
     Places places;
     places.path_ = store.Path();
-    places.states_ = store.ListStates(deadline);
-    std::unordered_map<std::string_view, std::uint32_t> stateIndex;
-    for (std::size_t i = 0; i < places.states_.size(); ++i)
-        stateIndex.emplace(places.states_[i], static_cast<std::uint32_t>(i));
+    // Each state is met first at its first row: the order ListStates gives.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> stateIndex;
 
     // Room for all the file can hold within the bound, reserved but not
     // touched: only the pages its places fill become resident, and nothing is
@@ -39,20 +41,23 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     places.names_.reserve(nameRoom);
     places.places_.reserve(placeRoom);
     if (withPrices) places.prices_.reserve(placeRoom);
-    std::size_t held = AnswerBytes(places.states_);
-    std::vector<std::uint32_t> perState(places.states_.size());
+    std::size_t held = 0;
+    std::vector<std::uint32_t> perState;
     using RowUse = PriceStore::RowUse;
-    // The row's state, as the first callback found it: rows read grouped by
-    // state (see EachRow) mostly have the last row's.
+    // The row's state, as the first callback found it: a state's rows mostly lie together.
     std::optional<std::uint32_t> state;
     store.EachRow(
         deadline,
         [&](std::string_view name) {
             if (!state || name != places.states_[*state]) {
-                const auto found = stateIndex.find(name);
+                auto found = stateIndex.find(name);
                 if (found == stateIndex.end()) {
-                    state.reset();
-                    return RowUse::Skip;
+                    // Counted as a list of states counts it.
+                    held += AnswerRowCost(name.size());
+                    if (held > maxBytes) throw Error(TooManyNamesMessage(store.Path(), maxBytes));
+                    found = stateIndex.emplace(std::string(name), static_cast<std::uint32_t>(places.states_.size())).first;
+                    places.states_.emplace_back(name);
+                    perState.push_back(0);
                 }
                 state = found->second;
             }
@@ -73,7 +78,7 @@ Places ReadPlaces(PriceStore& store, const Deadline& deadline, bool withPrices,
     std::uint32_t next = 0;
     for (std::uint32_t& count : perState)
         next += std::exchange(count, next);
-    bool moved = false;  // rows read in the window's order (see EachRow) stay where they are
+    bool moved = false;  // rows already in the window's order stay where they are
     for (std::size_t i = 0; i < to.size(); ++i) {
         to[i] = perState[places.places_[i].state]++;
         moved = moved || to[i] != i;

@@ -12,8 +12,9 @@
 namespace brevanta {
 
 // Every place of the price file in the window's order: the states as
-// ListStates gives them, each state's places in the order of their rows. The
-// names are the stored bytes; a front end shows them as it shows any name.
+// ListStates gives them (in the order of their first rows), each state's
+// places in the order of their rows. The names are the stored bytes; a front
+// end shows them as it shows any name.
 class Places {
 public:
     std::size_t size() const { return places_.size(); }

@@ -183,17 +183,20 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
     const bool sameHome = ranked_ && ranked_->home == home;
     if (!sameHome || ranked_->salary != salary) {
         try {
+            // The places, the home and the file's version, all from one version of the file.
+            ReadTransaction reading(store);
             if (sameHome && ranked_->version && store.Version(deadline) == ranked_->version) {
+                reading.Finish();
                 // The file is the one ranked: a new salary changes the salaries and the order only.
                 Model->Rerank(salary, deadline);
                 ranked_->salary = salary;
             } else {
                 // The last ranking goes first: a million places held twice passed 200 MiB.
                 Clear();
-                // Asked before reading, so that a change while reading counts as one.
                 const std::optional<PriceStore::FileVersion> version = store.Version(deadline);
                 Places places = ReadPlaces(store, deadline, true, std::nullopt, MaxRankingWindowBytes);
                 Ranking ranking = Rank(store, places, home.Key(), salary, std::nullopt, deadline);
+                reading.Finish();
                 // The table shows the ranking's figures; the places' own are 32 bytes a place.
                 places.DropPrices();
                 Model->Reset(std::move(places), std::move(ranking));

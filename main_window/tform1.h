@@ -78,10 +78,13 @@ public:
         bool done = false;
         const Deadline action;
         try {
+            // Whatever the handler reads comes from one version of the file.
+            ReadTransaction reading(Store);
             if constexpr (std::is_invocable_v<Handler, const Deadline&>)
                 handler(action);
             else
                 handler();
+            reading.Finish();
             done = true;
         } catch (const std::exception& error) {
             // The error box is heard, not a comparison still waiting.

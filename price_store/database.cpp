@@ -47,6 +47,19 @@ void SetLimits(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
 }
 
+// A name inside SQL text, whatever it holds.
+std::string Quoted(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : name)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::function<void()>& BeforeEachStatement() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::string Thousands(long long n) {
     const std::string digits = std::to_string(n);
     std::string out;
@@ -158,6 +171,63 @@ void Database::CheckSchema(const Deadline& deadline) {
         throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
 }
 
+// A rowid table is read in rowid order through whichever of its three names
+// no column takes; a WITHOUT ROWID table in its primary key's order, each
+// column with the collation and direction the key gives it. SQLite's own
+// parsed schema says which, whatever the file's text says of itself.
+const Database::RowOrder& Database::Order(const Deadline& deadline) {
+    if (order_) return *order_;
+    RowOrder order;
+    Statement table(*this,
+                    "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"
+                    " AND name = 'PData' COLLATE NOCASE",
+                    deadline);
+    const bool withoutRowid = table.Step() && table.Int64(0) != 0;
+    std::vector<std::string> columns;
+    Statement names(*this, "SELECT lower(name) FROM pragma_table_xinfo('PData')", deadline);
+    while (names.Step())
+        columns.push_back(names.Text(0));
+    if (withoutRowid) {
+        Statement key(*this,
+                      "SELECT x.name, x.coll, x.\"desc\" FROM pragma_index_list('PData') AS i,"
+                      " pragma_index_xinfo(i.name) AS x WHERE i.origin = 'pk' AND x.key = 1 ORDER BY x.seqno",
+                      deadline);
+        while (key.Step()) {
+            order.orderBy += order.orderBy.empty() ? " ORDER BY " : ", ";
+            order.orderBy += Quoted(key.TextView(0)) + " COLLATE " + Quoted(key.TextView(1)) +
+                             (key.Int64(2) != 0 ? " DESC" : "");
+        }
+        if (order.orderBy.empty()) throw Error(BoundMessage(path_, "has no primary key for PData's rows to be read in"));
+    } else {
+        for (const char* name : {"rowid", "_rowid_", "oid"}) {
+            if (std::find(columns.begin(), columns.end(), name) == columns.end()) {
+                order.rowid = name;
+                break;
+            }
+        }
+        if (order.rowid.empty())
+            throw Error(BoundMessage(path_, "names columns rowid, _rowid_ and oid, so its rows' order cannot be read"));
+        order.orderBy = " ORDER BY " + order.rowid;
+    }
+    // A seek for a state's first row needs an index whose first column compares as State does.
+    // Both compare bytes, so that the states' DISTINCT and the seek's "=" are the program's own equality.
+    const char* stateCollation = nullptr;
+    if (!withoutRowid &&
+        sqlite3_table_column_metadata(Handle(), "main", "PData", "State", nullptr, &stateCollation, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
+        stateCollation != nullptr && sqlite3_stricmp(stateCollation, "BINARY") == 0) {
+        Statement index(*this,
+                        "SELECT count(*) FROM pragma_index_list('PData') AS i, pragma_index_xinfo(i.name) AS x"
+                        " WHERE i.partial = 0 AND x.seqno = 0 AND x.name = 'State' COLLATE NOCASE"
+                        " AND x.coll = 'BINARY' COLLATE NOCASE",
+                        deadline);
+        order.stateIndexed = index.Step() && index.Int64(0) > 0;
+    }
+    return *(order_ = std::move(order));
+}
+
+void SetBeforeEachStatement(std::function<void()> hook) { BeforeEachStatement() = std::move(hook); }
+
 void DeadlinePassed(const std::string& path) {
     const auto time = AnswerTime.count();
     const std::string answerTime = time % 1000 == 0 ? Thousands(time / 1000) + " s" : Thousands(time) + " ms";
@@ -176,6 +246,7 @@ DeadlineWatch::~DeadlineWatch() { sqlite3_progress_handler(db_, 0, nullptr, null
 int DeadlineWatch::OnProgress(void* deadline) { return static_cast<const Deadline*>(deadline)->Passed() ? 1 : 0; }
 
 Statement::Statement(Database& db, std::string_view sql, const Deadline& deadline) : db_(db), watch_(db, deadline) {
+    if (BeforeEachStatement()) BeforeEachStatement()();
     if (sqlite3_prepare_v2(db_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         db_.Fail();
     }
@@ -203,6 +274,11 @@ bool Statement::Step() {
         default:
             db_.Fail();
     }
+}
+
+void Statement::Reset() {
+    // The last step's error, if any, was thrown already.
+    sqlite3_reset(stmt_);
 }
 
 int Statement::Field(std::string_view name) {

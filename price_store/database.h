@@ -5,7 +5,9 @@
 #include "price_store/query_limits.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,19 @@ public:
     // store's bounds caused it, the message names that bound.
     [[noreturn]] void Fail() const;
 
+    // How PData's rows are asked for in the table's own order, from what
+    // SQLite built of its schema: by their rowid, or by a WITHOUT ROWID
+    // table's primary key with its collations and directions. Found once for
+    // the connection.
+    struct RowOrder {
+        std::string rowid;    // the name that reads a row's rowid; empty without one
+        std::string orderBy;  // " ORDER BY …", the rowid or the key's columns
+        // An index leads with State in State's own collation, so that a
+        // state's first row is one seek away (ListStates).
+        bool stateIndexed = false;
+    };
+    const RowOrder& Order(const Deadline& deadline);
+
 private:
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -45,6 +60,7 @@ private:
 
     std::string path_;
     Connection db_;
+    std::optional<RowOrder> order_;
 };
 
 // Interrupts what the connection runs once the deadline has passed, for the
@@ -77,6 +93,8 @@ public:
 
     // Advances to the next row; false once the rows are exhausted.
     bool Step();
+    // Back to before the first row, the bindings kept, to run the statement again.
+    void Reset();
 
     // Index of the named column in the result; throws "Field '<name>' not found".
     int Field(std::string_view name);
@@ -86,6 +104,7 @@ public:
     // The same text without a copy, valid until the row or the column's type changes.
     std::string_view TextView(int column) const;
 
+    int ColumnCount() const { return sqlite3_column_count(stmt_); }
     int Type(int column) const { return sqlite3_column_type(stmt_, column); }
     std::int64_t Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
     double Double(int column) const { return sqlite3_column_double(stmt_, column); }
@@ -96,5 +115,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<std::pair<std::string, int>> fields_;
 };
+
+// Runs just before each statement is prepared, while set: tests change the
+// file there, as another program committing between two statements would.
+void SetBeforeEachStatement(std::function<void()> hook);
 
 }  // namespace brevanta

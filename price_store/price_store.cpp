@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace brevanta {
@@ -98,25 +99,6 @@ CityPrices ReadPrices(Statement& rows, const DecimalSeparator& separator) {
     return ReadPrices(rows, PriceColumns(rows), separator);
 }
 
-// The rows grouped by state where one scan of an index holding every column
-// gives them so: whoever keeps them by state then moves none, and each
-// state's rows come in that index's order, as ListCities reads them through
-// it. Otherwise they come as the table holds them, since SQLite, whose heap
-// is bounded, is never asked to sort a file's rows. Its plan for the grouped
-// read says which: that one scan, nothing sorted.
-std::string RowsQuery(Database& db, const Deadline& deadline) {
-    const std::string grouped = "SELECT * FROM PData ORDER BY State";
-    Statement plan(db, "EXPLAIN QUERY PLAN " + grouped, deadline);
-    int steps = 0;
-    bool scan = false;
-    while (plan.Step()) {
-        const std::string_view detail = plan.TextView(3);
-        scan = ++steps == 1 && detail.starts_with("SCAN ") &&
-               detail.find(" USING COVERING INDEX ") != std::string_view::npos;
-    }
-    return steps == 1 && scan ? grouped : "SELECT * FROM PData";
-}
-
 std::string Place(const CityKey& key) { return "\"" + MessageQuote(key.City) + ", " + MessageQuote(key.State) + "\""; }
 
 // A listed city whose row is gone, or whose ID now names another row.
@@ -133,7 +115,18 @@ void RequireTextState(const Database& db, int type) {
         db.Path(), std::string("has a State stored as ") + stored + ", not as text, so its places could not be found"));
 }
 
+// Whether the file is in WAL mode, where a checkpoint rewrites the file under
+// a reader whose snapshot it leaves whole.
+bool InWalMode(Database& db, const Deadline& deadline) {
+    Statement mode(db, "PRAGMA journal_mode", deadline);
+    return mode.Step() && mode.TextView(0) == "wal";
+}
+
 }  // namespace
+
+std::string ChangedWhileReadMessage(const std::string& path) {
+    return BoundMessage(path, "changed while it was read; ask again for an answer from the file as it is now");
+}
 
 std::string TooManyNamesMessage(const std::string& path, std::size_t maxBytes) {
     return BoundMessage(
@@ -180,6 +173,11 @@ PriceStore::FileStamp PriceStore::StampOf(const std::string& path) {
 
 Database& PriceStore::Connection(const Deadline& deadline) {
     const FileStamp stamp = StampOf(databasePath_);
+    if (begun_) {
+        // One reading keeps its connection: a file rewritten under it is a change.
+        if (stamp != fileStamp_ && !InWalMode(*db_, deadline)) throw Error(ChangedWhileReadMessage(databasePath_));
+        return *db_;
+    }
     if (db_ && stamp != fileStamp_) db_.reset();
     if (!db_) {
         db_ = std::make_unique<Database>(databasePath_, limits_, deadline);
@@ -187,7 +185,21 @@ Database& PriceStore::Connection(const Deadline& deadline) {
         static std::atomic<std::uint64_t> openings{0};
         opening_ = ++openings;
     }
+    if (readings_ > 0) {
+        const DeadlineWatch watch(*db_, deadline);
+        if (sqlite3_exec(db_->Handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) db_->Fail();
+        begun_ = true;
+    }
     return *db_;
+}
+
+void PriceStore::EndReading(bool checked) {
+    if (--readings_ > 0 || !begun_) return;
+    begun_ = false;
+    // A read transaction has nothing to write: its end only lets writers in.
+    if (sqlite3_get_autocommit(db_->Handle()) == 0) sqlite3_exec(db_->Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (checked && StampOf(databasePath_) != fileStamp_ && !InWalMode(*db_, Deadline{}))
+        throw Error(ChangedWhileReadMessage(databasePath_));
 }
 
 // SQLite's data_version changes once another connection commits to the file,
@@ -203,14 +215,48 @@ std::optional<PriceStore::FileVersion> PriceStore::Version(const Deadline& deadl
 
 std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::size_t maxBytes) {
     Database& db = Connection(deadline);
-    Statement rows(db, "SELECT DISTINCT State FROM PData", deadline);
+    const Database::RowOrder& order = db.Order(deadline);
     AnswerBound bound(db, maxBytes);
     std::vector<std::string> states;
+    if (order.stateIndexed) {
+        // Each state once through the index, then each one's first row, a
+        // seek apiece: a million rows need not be read for a thousand states.
+        std::vector<std::pair<std::int64_t, std::string>> first;
+        {
+            Statement distinct(db, "SELECT DISTINCT State FROM PData", deadline);
+            while (distinct.Step()) {
+                RequireTextState(db, distinct.Type(0));
+                first.emplace_back(0, distinct.Text(0));
+                bound.Keep(first.back().second.size());
+            }
+        }
+        Statement seek(db, "SELECT min(" + order.rowid + ") FROM PData WHERE State = ?1", deadline);
+        for (auto& [row, state] : first) {
+            seek.BindText(1, state);
+            if (seek.Step()) row = seek.Int64(0);
+            seek.Reset();
+        }
+        std::stable_sort(first.begin(), first.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        states.reserve(first.size());
+        for (auto& entry : first)
+            states.push_back(std::move(entry.second));
+        return states;
+    }
+    Statement rows(db, "SELECT State FROM PData" + order.orderBy, deadline);
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> seen;
     while (rows.Step()) {
-        const int state = rows.Field("State");
-        RequireTextState(db, rows.Type(state));
-        states.push_back(rows.Text(state));
-        bound.Keep(states.back().size());
+        RequireTextState(db, rows.Type(0));
+        const std::string_view state = rows.TextView(0);
+        // A state's rows mostly lie together.
+        if (!states.empty() && state == states.back()) continue;
+        if (seen.find(state) != seen.end()) continue;
+        seen.emplace(state);
+        bound.Keep(state.size());
+        states.emplace_back(state);
     }
     return states;
 }
@@ -218,18 +264,34 @@ std::vector<std::string> PriceStore::ListStates(const Deadline& deadline, std::s
 std::vector<CityEntry> PriceStore::ListCities(const std::string& state, const Deadline& deadline,
                                               std::size_t maxBytes) {
     Database& db = Connection(deadline);
-    Statement rows(db, "SELECT * FROM PData WHERE State=?", deadline);
+    const Database::RowOrder& order = db.Order(deadline);
+    // Rows with a rowid are put in its order here: an index may give them in
+    // its own, and SQLite, whose heap is bounded, is never asked to sort them.
+    Statement rows(db,
+                   order.rowid.empty() ? "SELECT * FROM PData WHERE State = ?1" + order.orderBy
+                                       : "SELECT *, " + order.rowid + " FROM PData WHERE State = ?1",
+                   deadline);
     AnswerBound bound(db, maxBytes);
     rows.BindText(1, state);
     std::vector<CityEntry> cities;
+    std::vector<std::pair<std::int64_t, std::size_t>> rowids;  // each city's rowid and place in `cities`
     while (rows.Step()) {
-        // The database's own comparison may ignore case; the listing must not.
+        // The database's own comparison may ignore case or blanks; the listing must not.
         if (rows.TextView(rows.Field("State")) != state) continue;
         CityEntry entry;
         entry.City = rows.Text(rows.Field("City"));
         entry.ID = ReadId(rows);
         bound.Keep(entry.City.size());
+        if (!order.rowid.empty()) rowids.emplace_back(rows.Int64(rows.ColumnCount() - 1), cities.size());
         cities.push_back(std::move(entry));
+    }
+    if (!std::is_sorted(rowids.begin(), rowids.end())) {
+        std::sort(rowids.begin(), rowids.end());
+        std::vector<CityEntry> sorted;
+        sorted.reserve(cities.size());
+        for (const auto& [rowid, at] : rowids)
+            sorted.push_back(std::move(cities[at]));
+        cities.swap(sorted);
     }
     return cities;
 }
@@ -273,7 +335,7 @@ CityPair PriceStore::ReadCityPair(const CityKey& home, const CityKey& target, co
 void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(std::string_view state)>& use,
                          const std::function<void(const Row&)>& take) {
     Database& db = Connection(deadline);
-    Statement rows(db, RowsQuery(db, deadline), deadline);
+    Statement rows(db, "SELECT * FROM PData" + db.Order(deadline).orderBy, deadline);
     // Each column is found by name at the first row that reads it, in the
     // order a row reads them, and kept for the rest.
     std::optional<int> state, id, city;
@@ -284,9 +346,9 @@ void PriceStore::EachRow(const Deadline& deadline, const std::function<RowUse(st
     };
     Row row;
     while (rows.Step()) {
+        RequireTextState(db, rows.Type(column(state, "State")));
         // Only what a list or a click would convert is converted.
-        const RowUse wanted = use(rows.TextView(column(state, "State")));
-        if (wanted == RowUse::Skip) continue;
+        const RowUse wanted = use(rows.TextView(*state));
         row.ID = ReadId(rows, column(id, "ID"));
         if (wanted == RowUse::Figures && !prices) prices.emplace(rows);
         row.Prices = wanted == RowUse::Figures ? ReadPrices(rows, *prices, decimalSeparator_) : CityPrices{};

@@ -87,6 +87,9 @@ public:
     // Each query runs under the deadline of the action that asks, opening the
     // file included. A list fails with "string or blob too big" once it holds
     // more than maxBytes (at most MaxAnswerBytes), as AnswerBytes() counts.
+    // Two States or Cities are the same where their bytes are, whatever
+    // collation the file declares. The states come in the order of their
+    // first rows, a state's cities in the order of their rows (see EachRow).
     std::vector<std::string> ListStates(const Deadline& deadline, std::size_t maxBytes = MaxAnswerBytes);
     std::vector<CityEntry> ListCities(const std::string& state, const Deadline& deadline,
                                       std::size_t maxBytes = MaxAnswerBytes);
@@ -94,13 +97,13 @@ public:
     // ListCities, which matches the text, could never find its rows.
     CityPair ReadCityPair(const CityKey& home, const CityKey& target, const Deadline& deadline);
 
-    // One pass over PData, in the table's order, or where an index holding
-    // every column gives it without a sort, grouped by state in that index's
-    // order (ListStates and ListCities read through it too). `use` says by its State what
-    // a row is wanted for: nothing, its State and City (valid during the
-    // call) and its ID as ListCities reads them, or those and its figures as
-    // ReadCityPair reads them; `take` gets each wanted row.
-    enum class RowUse { Skip, Names, Figures };
+    // One pass over PData in the table's own order (rowid, or a WITHOUT ROWID
+    // table's primary key): the order ListStates and ListCities keep. `use`
+    // says by its State what a row is wanted for: its State and City (valid
+    // during the call) and its ID as ListCities reads them, or those and its
+    // figures as ReadCityPair reads them; `take` gets each row. Fails as
+    // ListStates does on a State that is not text.
+    enum class RowUse { Names, Figures };
     struct Row {
         std::string_view State, City;
         std::int32_t ID = 0;
@@ -122,7 +125,9 @@ public:
     std::optional<FileVersion> Version(const Deadline& deadline);
 
 private:
+    friend class ReadTransaction;
     Database& Connection(const Deadline& deadline);
+    void EndReading(bool checked);
 
     DecimalSeparator decimalSeparator_;
     std::string databasePath_;
@@ -136,6 +141,36 @@ private:
     static FileStamp StampOf(const std::string& path);
     FileStamp fileStamp_;
     std::uint64_t opening_ = 0;  // which of the process's openings db_ is
+    int readings_ = 0;           // ReadTransactions alive
+    bool begun_ = false;         // their transaction, begun by the first query inside them
+};
+
+// The message of a file that changed while one answer was read from it.
+std::string ChangedWhileReadMessage(const std::string& path);
+
+// Everything the store reads while one lives comes from one version of the
+// file: its queries share one read transaction, which the first of them
+// begins (no other program commits to the file until it ends, or, in WAL
+// mode, none of their commits is seen). Nested ones join the outermost. A
+// file rewritten by a program that ignores SQLite's locks is found by its
+// stamp: a query inside, and Finish(), then fail with ChangedWhileReadMessage().
+class ReadTransaction {
+public:
+    explicit ReadTransaction(PriceStore& store) : store_(store) { ++store_.readings_; }
+    ~ReadTransaction() {
+        if (!finished_) store_.EndReading(false);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    // Ends it; throws where the file changed while it lived.
+    void Finish() {
+        finished_ = true;
+        store_.EndReading(true);
+    }
+
+private:
+    PriceStore& store_;
+    bool finished_ = false;
 };
 
 }  // namespace brevanta

@@ -220,8 +220,12 @@ void WriteList(Output& out, const Format format, const PlaceNames& names) {
 
 void AnswerRequest(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err) {
     const Deadline deadline;
+    // Every figure of the answer from one version of the file; it is written
+    // once read, at the reader's pace, with no lock held.
+    ReadTransaction reading(store);
     if (request.list) {
         const Places places = ReadPlaces(store, deadline, false);
+        reading.Finish();
         WriteList(out, request.format, PlaceNames(places, deadline));
         return;
     }
@@ -251,15 +255,14 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
             if (request.sortBy || request.dearestFirst || request.top)
                 throw PlaceError("--top, --sort and --dearest-first order a ranking; --to '" +
                                  MessageQuote(*request.to) + "' names one place.");
-            WriteComparison(
-                out, settings, request.format, *names, to.index,
-                CompareTexts(store, *places, home, to.index, request.salary, settings.decimalSeparator, deadline),
-                About(request, homeName, false));
+            const ComparisonTexts texts =
+                CompareTexts(store, *places, home, to.index, request.salary, settings.decimalSeparator, deadline);
+            reading.Finish();
+            WriteComparison(out, settings, request.format, *names, to.index, texts, About(request, homeName, false));
             return;
         }
         heading = "Comparable salaries in " + names->State(static_cast<std::uint32_t>(to.index)) + from;
-        // The same pass again with the state's figures. Should the file have
-        // changed in between, the home's key finds no row and says so.
+        // The same pass again, in the same reading, with the state's figures.
         const std::string state = places->States()[to.index];
         names.reset();
         places.emplace(ReadPlaces(store, deadline, true, state));
@@ -268,6 +271,7 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
         onlyState = static_cast<std::uint32_t>(std::find(states.begin(), states.end(), state) - states.begin());
     }
     const Ranking ranking = Rank(store, *places, homeKey, request.salary, onlyState, deadline);
+    reading.Finish();
     WriteRanking(out, settings, request, *names, ranking, heading, About(request, homeName, true));
 }
 

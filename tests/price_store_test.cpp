@@ -108,8 +108,9 @@ TEST_F(PriceStoreTest, ListCitiesMatchesStateExactly) {
         SCOPED_TRACE("state: " + c.state);
         EXPECT_EQ(Describe(store.ListCities(c.state, Deadline{})), c.cities);
     }
-    // The database's DISTINCT, under NOCASE, decides which spelling is listed.
-    EXPECT_EQ(store.ListStates(Deadline{}), (std::vector<std::string>{"Alabama", "Texas", "Hawai'i"}));
+    // Each spelling is a state of its own, whatever the column's collation, in the order of its first row.
+    EXPECT_EQ(store.ListStates(Deadline{}),
+              (std::vector<std::string>{"Alabama", "alabama", "Texas", "Hawai'i", "ALABAMA"}));
     EXPECT_EQ(Describe(store.ListCities("Texas", Deadline{})), "Austin#3;");
 }
 
