@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <stdexcept>
 
 #include "bench/bench.h"
@@ -146,6 +147,32 @@ void TerminalLargest(benchmark::State& state, const Dataset* data) {
     }
 }
 
+// The ranking window over the largest file as a whole process: the largest
+// copy of its rows allowed, and the refusal of a copy of all of them, within
+// the answer time and the memory bound.
+void RankingCopy(benchmark::State& state, const Dataset* data) {
+    try {
+        const std::filesystem::path report = data->dir / "copy-report";
+        const std::vector<std::string> args{BREVANTA_HOSTILE_WINDOW, "copy", (data->dir / "copy").string(),
+                                            data->file.string(), report.string()};
+        std::vector<double> copy, refusal, peak;
+        for (auto _ : state) {
+            const Run run = Spawn(data->dir, args, 0);
+            double openMs = 0, copyMs = 0, refusalMs = 0;
+            std::ifstream(report) >> openMs >> copyMs >> refusalMs;
+            state.SetIterationTime(copyMs / 1000);
+            copy.push_back(copyMs);
+            refusal.push_back(refusalMs);
+            peak.push_back(run.peakMiB);
+        }
+        state.counters["copy_ms"] = Median(copy);
+        if (Median(refusal) >= 0) state.counters["refusal_ms"] = Median(refusal);
+        state.counters["peak_MiB"] = *std::max_element(peak.begin(), peak.end());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void WindowExec(benchmark::State& state, const Dataset* data) {
     try {
         Pairs(state,
@@ -166,6 +193,12 @@ void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(smoke ? 1 : 5);
+    if (!datasets.empty())
+        benchmark::RegisterBenchmark(("window/Copy/" + datasets.back().label).c_str(), RankingCopy,
+                                     &datasets.back())
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(smoke ? 1 : 3);
     for (const Dataset& data : datasets) {
         if (data.label != "shipped") continue;
         const int iterations = smoke ? 1 : 41;

@@ -2,6 +2,7 @@
 // bound lets a file give it, driven by real key and mouse events.
 //
 //   brevanta_hostile_window states|cities|memory <folder> [picks]
+//   brevanta_hostile_window copy <folder> <price file> <report file>
 //
 // states: as many states as the window holds, each name 256 characters drawn
 //         from twenty scripts with combining marks; opens the pickers, scrolls
@@ -11,11 +12,18 @@
 // memory: two states of as many one-letter cities as the bound allows; picks
 //         between them with the keys, on both sides in turn, `picks` times
 //         (default 60).
-// Writes "Prices" into <folder> (replacing it), prints the slowest and the
-// median time of each action and the peak resident memory (VmHWM), and fails
-// if a pick went wrong or an error box was shown.
+// copy:   opens the ranking of every area of <price file> (linked into
+//         <folder> as "Prices"), copies the most rows a copy may hold, then
+//         selects every row and copies again, which must be refused; writes
+//         "<open ms> <copy ms> <refusal ms, or -1 where every row fits>" to
+//         <report file>.
+// Otherwise writes "Prices" into <folder> (replacing it). Prints the slowest
+// and the median time of each action and the peak resident memory (VmHWM),
+// and fails if a pick or a copy went wrong or an unexpected error box was shown.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QComboBox>
 #include <QListWidget>
@@ -29,11 +37,14 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
 #include "app/startup.h"
 #include "main_window/error_reporter.h"
+#include "main_window/ranking_model.h"
+#include "main_window/ranking_window.h"
 #include "main_window/tform1.h"
 #include "price_store/query_limits.h"
 
@@ -218,20 +229,55 @@ void PickThroughPopup(QComboBox* picker, Qt::Key key, int steps, bool click, Wor
     Check(!view->isVisible() && picker->currentIndex() == row && row >= 0, "the pick takes the row reached");
 }
 
+// The ranking's largest copy allowed, then every row's, refused where they
+// are more than a copy holds.
+void Copies(TForm1& form, PrintingReporter& reporter, const std::filesystem::path& report) {
+    const double openMs = TimedMs([&] { form.Guarded([&] { form.OpenRanking(); }); });
+    RankingWindow& ranking = *form.Ranking;
+    const int rows = ranking.Model->rowCount();
+    Check(rows > 0 && reporter.errors == 0, "the ranking opens");
+    RankingTable* table = ranking.Table;
+    table->setFocus();
+    const int copied = std::min<int>(rows, MaxCopiedRows);
+    table->selectionModel()->select(
+        QItemSelection(ranking.Proxy->index(0, 0), ranking.Proxy->index(copied - 1, RankingModel::kColumns - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    const double copyMs = TimedMs([&] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); });
+    Check(reporter.errors == 0 && QGuiApplication::clipboard()->text().count(u'\n') == copied + 1,
+          "the largest copy allowed is made whole");
+    double refusalMs = -1;
+    if (rows > MaxCopiedRows) {
+        QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+        refusalMs = TimedMs([&] { QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier); });
+        Check(reporter.errors == 1, "a copy of every row is refused");
+        reporter.errors = 0;
+    }
+    std::printf("copy: %d rows ranked; opening %.0f ms, copying %d rows %.0f ms, refusing %d rows %.0f ms\n", rows,
+                openMs, copied, copyMs, rows, refusalMs);
+    std::ofstream(report) << openMs << ' ' << copyMs << ' ' << refusalMs << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: brevanta_hostile_window states|cities|memory <folder> [picks]\n";
+    if (argc < 3 || (std::string_view(argv[1]) == "copy" && argc < 5)) {
+        std::cerr << "usage: brevanta_hostile_window states|cities|memory <folder> [picks]\n"
+                     "       brevanta_hostile_window copy <folder> <price file> <report file>\n";
         return 2;
     }
     const std::string kind = argv[1];
     const std::filesystem::path dir = argv[2];
-    const int picks = argc > 3 ? std::stoi(argv[3]) : 60;
+    const int picks = kind != "copy" && argc > 3 ? std::stoi(argv[3]) : 60;
+    const std::filesystem::path report = kind == "copy" ? std::filesystem::absolute(argv[4]) : std::filesystem::path();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     try {
         std::filesystem::create_directories(dir);
-        WritePrices(dir / "Prices", Rows(kind));
+        if (kind == "copy") {
+            std::filesystem::remove(dir / "Prices");
+            std::filesystem::create_symlink(std::filesystem::absolute(argv[3]), dir / "Prices");
+        } else {
+            WritePrices(dir / "Prices", Rows(kind));
+        }
         if (::chdir(dir.c_str()) != 0) throw std::runtime_error("cannot enter " + dir.string());
         QApplication app(argc, argv);
         PrintingReporter reporter;
@@ -248,7 +294,9 @@ int main(int argc, char** argv) {
 
         Worst open{"open a picker", 0, {}}, move{"move in its popup", 0, {}}, pick{"pick", 0, {}},
             scroll{"scroll a city list", 0, {}};
-        if (kind == "states") {
+        if (kind == "copy") {
+            Copies(*form, reporter, report);
+        } else if (kind == "states") {
             for (int i = 0; i < 6; ++i)
                 PickThroughPopup(i % 2 ? form->CState1 : form->CState2, Qt::Key_Down, (i * 7919) % 200 + 1, i % 3 == 0,
                                  open, move, pick);

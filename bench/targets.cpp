@@ -194,6 +194,20 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
                 Format("%.0f ms", *wallMs), Format("%.0f ms", answerMs), Format("%.2f x", *wallMs / answerMs),
                 "<= 1.00 x", *wallMs <= answerMs);
     }
+    // The ranking window's largest copy allowed and the refusal of a larger one, as a whole process.
+    {
+        const std::string bench = "window/Copy/" + largest;
+        const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
+        for (const auto& [counter, measure] :
+             {std::pair{"copy_ms", "copying the ranking's largest selection allowed, whole process"},
+              std::pair{"refusal_ms", "refusing a copy of every row, whole process"}})
+            if (const auto ms = Counter(results, bench, counter))
+                row(std::string(measure) + ", vs the answer time", largest, Format("%.1f ms", *ms),
+                    Format("%.0f ms", answerMs), Format("%.2f x", *ms / answerMs), "<= 1.00 x", *ms <= answerMs);
+        if (const auto peak = Counter(results, bench, "peak_MiB"))
+            row("the window copying the ranking, whole process, peak memory", largest, Format("%.1f MiB", *peak), "",
+                "", "<= 150 MiB", *peak <= 150);
+    }
     if (largestMeasured) {
         terminal(largest, 4.0, 8.0);
         const auto rank = Counter(results, "terminal/Rank/" + largest, "rank_ms");

@@ -8,7 +8,7 @@ namespace brevanta {
 void TForm1::OpenRanking() {
     if (Ranking == nullptr)
         Ranking = new RankingWindow(
-            decimalSeparator_, [this](const PlaceKey& place) { PickTarget(place); }, this);
+            decimalSeparator_, [this](const PlaceKey& place) { PickTarget(place); }, reporter_, this);
     // Opened again, it reads the file again.
     Ranking->Forget();
     Ranking->show();

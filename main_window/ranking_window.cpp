@@ -7,14 +7,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <malloc.h>
 
 #include "comparison/engine.h"
 #include "main_window/announcer.h"
+#include "main_window/error_reporter.h"
 #include "main_window/ranking_model.h"
 #include "shown_text/shown_text.h"
+#include "types/error.h"
 
 namespace brevanta {
 namespace {
@@ -32,22 +35,42 @@ int ColumnWidth(const QFontMetrics& metrics, std::initializer_list<QString> text
 RankingTable::RankingTable(QWidget* parent) : QTableView(parent) {}
 
 QString RankingTable::SelectedText() const {
+    const QLocale english(QLocale::English);
+    // Counted from the selection's ranges: a million selected rows are never listed.
+    qsizetype selected = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        selected += range.height();
+    if (selected > MaxCopiedRows)
+        throw Error(QStringLiteral("The selection holds %1 rows, more than the %2 this program copies at a time:"
+                                   " select fewer and copy again")
+                        .arg(english.toString(selected), english.toString(MaxCopiedRows))
+                        .toStdString());
     QModelIndexList rows = selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     const int columns = model()->columnCount();
     QString text;
+    // Room for the most a copy holds, reserved but touched only as it fills: no copy as it grows.
+    text.reserve(MaxCopiedBytes / static_cast<qsizetype>(sizeof(QChar)));
+    const auto add = [&](const QString& cell, int column) {
+        text += cell;
+        text += column + 1 < columns ? u'\t' : u'\n';
+        if (text.size() * static_cast<qsizetype>(sizeof(QChar)) > MaxCopiedBytes)
+            throw Error(QStringLiteral("The selection's text is longer than the %1 MiB this program copies at a time:"
+                                       " select fewer rows and copy again")
+                            .arg(MaxCopiedBytes / 1024 / 1024)
+                            .toStdString());
+    };
     for (int c = 0; c < columns; ++c)
-        text += model()->headerData(c, Qt::Horizontal).toString() + (c + 1 < columns ? u'\t' : u'\n');
-    for (const QModelIndex& row : rows) {
+        add(model()->headerData(c, Qt::Horizontal).toString(), c);
+    for (const QModelIndex& row : rows)
         for (int c = 0; c < columns; ++c)
-            text += model()->index(row.row(), c).data().toString() + (c + 1 < columns ? u'\t' : u'\n');
-    }
+            add(model()->index(row.row(), c).data().toString(), c);
     return text;
 }
 
 void RankingTable::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(SelectedText());
+        emit copyAsked();
         event->accept();
         return;
     }
@@ -75,8 +98,11 @@ void RankingTable::focusInEvent(QFocusEvent* event) {
 }
 
 RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
-                             QWidget* parent)
-    : QWidget(parent, Qt::Window), decimalSeparator_(std::move(decimalSeparator)), pick_(std::move(pick)) {
+                             ErrorReporter& reporter, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      decimalSeparator_(std::move(decimalSeparator)),
+      pick_(std::move(pick)),
+      reporter_(reporter) {
     setObjectName(QStringLiteral("RankingWindow"));
     setWindowTitle(QStringLiteral("Every area ranked - Brevanta"));
 
@@ -152,6 +178,13 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
     Announcements = new Announcer(
         this, [] {}, [this] { return CountText(); });
     connect(Filter, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
+    connect(Table, &RankingTable::copyAsked, this, [this] {
+        try {
+            QGuiApplication::clipboard()->setText(Table->SelectedText());
+        } catch (const std::exception& error) {
+            reporter_.Report(error);
+        }
+    });
     connect(Table, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         const std::uint32_t place = Model->PlaceAt(Proxy->mapToSource(index).row());
         const Places& places = Model->RankedPlaces();

@@ -15,6 +15,7 @@ class QLineEdit;
 namespace brevanta {
 
 class Announcer;
+class ErrorReporter;
 class RankingModel;
 class RankingProxy;
 
@@ -28,15 +29,26 @@ struct PlaceKey {
     bool operator==(const PlaceKey&) const = default;
 };
 
-// The ranking's table: Ctrl+C copies the selected rows as tab-separated text
-// under a line of the headers. Reached by the keyboard, it tells assistive
-// technologies which cell is current.
+// What one copy of the ranking's rows may hold, so that copying any selection
+// ends within the answer time and keeps the window within its memory: the
+// rows, and their text as the clipboard holds it (UTF-16).
+inline constexpr qsizetype MaxCopiedRows = 100000;
+inline constexpr qsizetype MaxCopiedBytes = 16 * 1024 * 1024;
+
+// The ranking's table: Ctrl+C asks for the selected rows to be copied.
+// Reached by the keyboard, it tells assistive technologies which cell is
+// current.
 class RankingTable final : public QTableView {
     Q_OBJECT
 
 public:
     explicit RankingTable(QWidget* parent);
+    // The selected rows as tab-separated text under a line of the headers;
+    // fails, before building any of it where it can, beyond the copy's bounds.
     QString SelectedText() const;
+
+signals:
+    void copyAsked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,12 +58,14 @@ protected:
 // Every area of the price file compared with the main window's home at its
 // salary, the cheapest first: a table that sorts by any column, a filter on
 // the place and state, the home and target marked. Not modal; Escape closes
-// it. Enter or a double click on a row hands its place to `pick`.
+// it. Enter or a double click on a row hands its place to `pick`; Ctrl+C
+// copies the selected rows, and a copy beyond its bounds goes to `reporter`.
 class RankingWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick, QWidget* parent);
+    RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
+                  ErrorReporter& reporter, QWidget* parent);
     ~RankingWindow() override;
 
     // Ranks again where the home or the salary differ from the last ranking
@@ -88,6 +102,7 @@ private:
 
     DecimalSeparator decimalSeparator_;
     std::function<void(const PlaceKey&)> pick_;
+    ErrorReporter& reporter_;
     struct Ranked {
         PlaceKey home;
         std::int32_t salary = 0;

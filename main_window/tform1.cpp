@@ -282,7 +282,17 @@ void TForm1::UpdateComparison(const Deadline& action) {
     SetTrackBarPosition(ParseSalary());
 }
 
-void TForm1::TSalaryChange() { SetTrackBarPosition(ParseSalary()); }
+void TForm1::TSalaryChange() {
+    const QString typed = TSalary->text();
+    const std::int32_t salary = ParseSalary();
+    SetTrackBarPosition(salary);
+    // The figure belongs to the salary the box shows, also where the slider,
+    // held at its end, cannot follow it. Where the slider moved and wrote its
+    // own value into the box, its change has shown that value's figure.
+    if (TSalary->text() != typed) return;
+    if (const auto kept = KeptPace(C, [salary] { return salary; }))
+        SetCaption(lSalary, KeptPaceText(kept, decimalSeparator_));
+}
 
 void TForm1::TrackBar1Change() {
     SetSalaryText(QString::number(TrackBar1->value()));

@@ -129,12 +129,34 @@ TEST_F(WindowSalary, BoxAndSliderStayInStep) {
     }
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 
-    TypeSalary(f, "7");  // slider already at its end
+    // The slider is at its end and stays there; the figure is the typed salary's all the same.
+    TypeSalary(f, "7");
     EXPECT_EQ(f.TSalary->text(), "5000007");
     EXPECT_EQ(f.TrackBar1->value(), 500000);
-    EXPECT_EQ(f.lSalary->text(), "500000 $");
-    f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
     EXPECT_EQ(f.lSalary->text(), "5000007 $");
+    QTest::keyClick(f.TSalary, Qt::Key_Backspace);
+    EXPECT_EQ(f.TSalary->text(), "500000");
+    EXPECT_EQ(f.lSalary->text(), "500000 $");
+    TypeSalary(f, "9");
+    f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
+    EXPECT_EQ(f.lSalary->text(), "5000009 $");
+    EXPECT_TRUE(t.reporter.messages.isEmpty());
+}
+
+TEST_F(WindowSalary, FigureFollowsTheBoxPastTheSlidersEnd) {
+    // Auburn-Opelika against Anniston: the ratio 1.06862 makes every salary's figure its own.
+    ClickCity(f.CityList2, 1);
+    f.TrackBar1->setFocus();
+    QTest::keyClick(f.TrackBar1, Qt::Key_End);
+    ASSERT_EQ(f.TSalary->text(), "500000");
+    EXPECT_EQ(f.lSalary->text(), "534310 $");
+    f.TSalary->setFocus();
+    f.TSalary->end(false);
+    TypeSalary(f, "1");
+    EXPECT_EQ(f.TrackBar1->value(), 500000);
+    EXPECT_EQ(f.lSalary->text(), "5343101 $");  // 5000001 * 1.06862 = 5343100.7
+    QTest::keyClick(f.TSalary, Qt::Key_Backspace);
+    EXPECT_EQ(f.lSalary->text(), "534310 $");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 

@@ -310,6 +310,59 @@ TEST_F(Ranked, CtrlCCopiesTheSelectedRowsUnderTheHeaders) {
               "\tBirmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
 }
 
+// A copy beyond its bounds is refused in the error box, the clipboard as it was;
+// the largest one allowed is copied whole.
+struct CopyCase {
+    const char* name;
+    int rows;
+    const char* city;  // SQL for a row's city, from its number i
+    int selected;      // rows selected from the first; 0: all of them
+    const char* refused;
+};
+void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+
+class CopyBounds : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyBounds, RefusedBeyondThemInTheirWords) {
+    const CopyCase& c = GetParam();
+    WindowTest t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(c.rows) +
+                 ") INSERT INTO PData SELECT i, iif(i % 2, 'Ohio', 'Texas'), " + c.city + ", 1.0, 0, 0, 0, 0, 0 FROM n;");
+    t.ShowAndLoad();
+    t.form->activateWindow();
+    QTest::keyClick(t.form.get(), Qt::Key_R, Qt::ControlModifier);
+    RankingWindow& w = *t.form->Ranking;
+    ASSERT_EQ(w.Model->rowCount(), c.rows);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    w.Table->setFocus();
+    if (c.selected == 0) {
+        QTest::keyClick(w.Table, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        w.Table->selectionModel()->select(
+            QItemSelection(w.Proxy->index(0, 0), w.Proxy->index(c.selected - 1, RankingModel::kColumns - 1)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    QTest::keyClick(w.Table, Qt::Key_C, Qt::ControlModifier);
+    if (*c.refused != '\0') {
+        EXPECT_EQ(t.reporter.messages, QStringList{QString::fromUtf8(c.refused)});
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    } else {
+        EXPECT_TRUE(t.reporter.messages.isEmpty()) << t.reporter.messages.join(u'|').toStdString();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().count(u'\n'), c.selected + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CopyBounds,
+    ::testing::Values(CopyCase{"TheMostRowsAllowed", MaxCopiedRows, "'City ' || i", MaxCopiedRows, ""},
+                      CopyCase{"OneRowTooMany", MaxCopiedRows + 1, "'City ' || i", 0,
+                               "The selection holds 100,001 rows, more than the 100,000 this program copies at a"
+                               " time: select fewer and copy again."},
+                      // 240 characters a name: about 270 a row, twice that in bytes.
+                      CopyCase{"TextTooLong", 40000, "printf('%240d', i)", 0,
+                               "The selection's text is longer than the 16 MiB this program copies at a time:"
+                               " select fewer rows and copy again."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // A place cut in its column is shown whole under the pointer.
 TEST_F(Ranked, APlaceIsShownWholeUnderThePointer) {
     w->Table->setColumnWidth(RankingModel::PlaceColumn, 30);
