@@ -1,7 +1,7 @@
-"""The built "Prices" file, and the make_prices tool that builds it.
+"""The built "Prices" file, and the make_database tool that builds it.
 
 CTest passes the built file in BREVANTA_PRICES_FILE and the tool in
-BREVANTA_MAKE_PRICES."""
+BREVANTA_MAKE_DATABASE."""
 
 import contextlib
 import collections
@@ -23,7 +23,7 @@ import convert  # noqa: E402
 import ctest_main  # noqa: E402
 
 PRICES = os.environ.get("BREVANTA_PRICES_FILE", "")
-MAKE_PRICES = os.environ.get("BREVANTA_MAKE_PRICES", "")
+MAKE_DATABASE = os.environ.get("BREVANTA_MAKE_DATABASE", "")
 CATEGORIES = ("Groceries", "Housing", "Utilities", "Transportation", "Health Care")
 
 
@@ -124,7 +124,7 @@ HEADER = 'ID,State,City,Coef,Groceries,Housing,Utilities,Transportation,"Health 
 GOOD_ROW = "1,Alabama,Birmingham-Hoover,0.92569,-4,-28,-8,-1,-9\r\n"
 
 
-@unittest.skipUnless(MAKE_PRICES, "BREVANTA_MAKE_PRICES does not name the make_prices tool")
+@unittest.skipUnless(MAKE_DATABASE, "BREVANTA_MAKE_DATABASE does not name the make_database tool")
 class MakePrices(unittest.TestCase):
     def setUp(self):
         self.temp = tempfile.TemporaryDirectory()
@@ -135,8 +135,8 @@ class MakePrices(unittest.TestCase):
     def build(self, csv_text):
         source = self.dir / "prices.csv"
         source.write_bytes(csv_text.encode())
-        return subprocess.run([MAKE_PRICES, str(REPO / "data" / "schema.sql"), str(source),
-                               str(self.output)], capture_output=True, text=True)
+        return subprocess.run([MAKE_DATABASE, str(REPO / "data" / "schema.sql"), str(self.output),
+                               f"PData={source}"], capture_output=True, text=True)
 
     def test_reads_quoted_fields(self):
         result = self.build(HEADER + GOOD_ROW + '2,"New ""York""","Albany, ""NY""\nEast",'

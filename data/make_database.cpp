@@ -1,13 +1,17 @@
-// Builds the "Prices" SQLite file from the table's schema and its CSV source:
+// Builds an SQLite file from a schema and one CSV source per table:
 //
-//     make_prices schema.sql prices.csv path/to/Prices
+//     make_database schema.sql path/to/Prices PData=prices.csv
+//     make_database places/schema.sql path/to/Places States=states.csv Areas=areas.csv ...
 //
-// The CSV (RFC 4180: quoted fields, "" inside quotes, CRLF or LF) starts with a
-// header naming the table's columns. Every value is bound as text and left to
-// the schema's column affinity and CHECK constraints, so a malformed row fails
-// here, with its line number, rather than in the program. The file is written
-// under a temporary name and renamed at the end: a failed run leaves the
-// previous file, if any, untouched.
+// Each CSV (RFC 4180: quoted fields, "" inside quotes, CRLF or LF) starts with a
+// header naming its table's columns, and the tables load in the order given, with
+// foreign keys enforced, so a parent table comes before the tables that name it.
+// Every value is bound as text and left to the schema's column affinity and CHECK
+// constraints, so a malformed row fails here, with its file and line, rather than
+// in the program. An empty field is NULL in a column that allows NULL (not one of
+// the primary key), and empty text elsewhere, where the CHECKs refuse it. The
+// file is written under a temporary name and renamed at the end: a failed run
+// leaves the previous file, if any, untouched.
 
 #include <sqlite3.h>
 
@@ -123,25 +127,35 @@ void Execute(sqlite3* db, const std::string& sql, const std::string& where) {
     }
 }
 
-// Writes every CSV row into `file`, a new database, in one transaction.
-void FillDatabase(const fs::path& file, const fs::path& schemaPath, const fs::path& csvPath) {
-    const std::string schema = ReadFile(schemaPath);
-    CsvReader csv(ReadFile(csvPath), csvPath.string());
+struct TableSource {
+    std::string table;
+    fs::path csv;
+};
 
-    sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database db(raw);
-    if (opened != SQLITE_OK) {
-        throw Failure(file.string() + ": " + (raw != nullptr ? sqlite3_errmsg(raw) : "cannot be opened"));
+// Which columns of `table` take an empty field as NULL.
+std::vector<bool> NullableColumns(sqlite3* db, const std::string& table, const std::vector<std::string>& header) {
+    const std::string sql = "SELECT name, \"notnull\" = 0 AND pk = 0 FROM pragma_table_info(?)";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) throw Failure(sqlite3_errmsg(db));
+    Statement columns(raw);
+    sqlite3_bind_text(columns.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    std::vector<bool> nullable(header.size(), false);
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (name != nullptr && header[i] == name) nullable[i] = sqlite3_column_int(columns.get(), 1) != 0;
+        }
     }
-    Execute(db.get(), "BEGIN", file.string() + ": ");
-    Execute(db.get(), schema, schemaPath.string() + ": ");
+    return nullable;
+}
 
+// Inserts every row of one CSV into its table.
+void FillTable(sqlite3* db, const TableSource& source) {
+    CsvReader csv(ReadFile(source.csv), source.csv.string());
     std::vector<std::string> header;
     long line = 0;
     if (!csv.Next(header, line)) throw Failure(csv.Where(1) + "no header");
-    std::string sql = "INSERT INTO PData (";
+    std::string sql = "INSERT INTO " + QuotedName(source.table) + " (";
     std::string values;
     for (std::size_t i = 0; i < header.size(); ++i) {
         sql += (i == 0 ? "" : ", ") + QuotedName(header[i]);
@@ -149,10 +163,11 @@ void FillDatabase(const fs::path& file, const fs::path& schemaPath, const fs::pa
     }
     sql += ") VALUES (" + values + ")";
     sqlite3_stmt* rawStatement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &rawStatement, nullptr) != SQLITE_OK) {
-        throw Failure(csv.Where(line) + "header: " + sqlite3_errmsg(db.get()));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &rawStatement, nullptr) != SQLITE_OK) {
+        throw Failure(csv.Where(line) + "header: " + sqlite3_errmsg(db));
     }
     Statement insert(rawStatement);
+    const std::vector<bool> nullable = NullableColumns(db, source.table, header);
 
     std::vector<std::string> fields;
     long rows = 0;
@@ -162,17 +177,37 @@ void FillDatabase(const fs::path& file, const fs::path& schemaPath, const fs::pa
                           std::to_string(header.size()));
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            sqlite3_bind_text(insert.get(), static_cast<int>(i + 1), fields[i].data(),
-                              static_cast<int>(fields[i].size()), SQLITE_STATIC);
+            if (fields[i].empty() && nullable[i]) {
+                sqlite3_bind_null(insert.get(), static_cast<int>(i + 1));
+            } else {
+                sqlite3_bind_text(insert.get(), static_cast<int>(i + 1), fields[i].data(),
+                                  static_cast<int>(fields[i].size()), SQLITE_STATIC);
+            }
         }
         if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            throw Failure(csv.Where(line) + sqlite3_errmsg(db.get()));
+            throw Failure(csv.Where(line) + sqlite3_errmsg(db));
         }
         sqlite3_reset(insert.get());
         ++rows;
     }
-    if (rows == 0) throw Failure(csvPath.string() + ": no rows");
-    insert.reset();
+    if (rows == 0) throw Failure(source.csv.string() + ": no rows");
+}
+
+// Writes every table's rows into `file`, a new database, in one transaction.
+void FillDatabase(const fs::path& file, const fs::path& schemaPath, const std::vector<TableSource>& sources) {
+    const std::string schema = ReadFile(schemaPath);
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database db(raw);
+    if (opened != SQLITE_OK) {
+        throw Failure(file.string() + ": " + (raw != nullptr ? sqlite3_errmsg(raw) : "cannot be opened"));
+    }
+    // Outside the transaction: inside one, SQLite ignores this pragma.
+    Execute(db.get(), "PRAGMA foreign_keys = ON", file.string() + ": ");
+    Execute(db.get(), "BEGIN", file.string() + ": ");
+    Execute(db.get(), schema, schemaPath.string() + ": ");
+    for (const TableSource& source : sources) FillTable(db.get(), source);
     // Statistics let the planner skip from one state to the next when it
     // lists the states, instead of reading the whole index.
     Execute(db.get(), "ANALYZE", file.string() + ": ");
@@ -189,19 +224,29 @@ void RemoveQuietly(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: make_prices SCHEMA.sql PRICES.csv OUTPUT\n";
+    if (argc < 4) {
+        std::cerr << "usage: make_database SCHEMA.sql OUTPUT TABLE=FILE.csv [TABLE=FILE.csv ...]\n";
         return 2;
     }
-    const fs::path output = argv[3];
+    std::vector<TableSource> sources;
+    for (int i = 3; i < argc; ++i) {
+        const std::string pair = argv[i];
+        const std::size_t equals = pair.find('=');
+        if (equals == 0 || equals == std::string::npos || equals + 1 == pair.size()) {
+            std::cerr << "make_database: " << pair << " is not TABLE=FILE.csv\n";
+            return 2;
+        }
+        sources.push_back({pair.substr(0, equals), pair.substr(equals + 1)});
+    }
+    const fs::path output = argv[2];
     const fs::path temporary = output.string() + ".tmp";
     try {
         RemoveQuietly(temporary);
-        FillDatabase(temporary, argv[1], argv[2]);
+        FillDatabase(temporary, argv[1], sources);
         fs::rename(temporary, output);
     } catch (const std::exception& error) {
         RemoveQuietly(temporary);
-        std::cerr << "make_prices: " << error.what() << '\n';
+        std::cerr << "make_database: " << error.what() << '\n';
         return 1;
     }
     return 0;
