@@ -46,6 +46,12 @@ inline constexpr std::size_t MaxTerminalAnswerBytes = 128 * 1024 * 1024;
 // million places with names of 12 bytes fit.
 inline constexpr std::size_t MaxRankingWindowBytes = 96 * 1024 * 1024;
 
+// The place file ("Places"), whose names and shapes are each read whole for
+// one answer: what a file built otherwise may make the program hold. The
+// shipped one holds 0.4 MiB of names and 40,000 points.
+inline constexpr std::size_t MaxGazetteerBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t MaxMapPoints = 1000000;
+
 // Lengths and depths, for SQLite's own limits.
 // The longest value read: a name is shown cut far below it.
 inline constexpr int MaxValueBytes = 256 * 1024;

@@ -73,7 +73,12 @@ std::string Thousands(long long n) {
 }  // namespace
 
 std::string BoundMessage(const std::string& path, std::string_view what, std::string_view sqliteWords) {
-    std::string message = "The price file \"" + MessageQuote(path) + "\" " + std::string(what);
+    return BoundMessageFor("price file", path, what, sqliteWords);
+}
+
+std::string BoundMessageFor(std::string_view file, const std::string& path, std::string_view what,
+                         std::string_view sqliteWords) {
+    std::string message = "The " + std::string(file) + " \"" + MessageQuote(path) + "\" " + std::string(what);
     if (!sqliteWords.empty()) message += ": " + std::string(sqliteWords);
     return message;
 }
@@ -92,8 +97,9 @@ Database::Connection Database::Open(const std::string& path) {
     return connection;
 }
 
-Database::Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline)
-    : path_(path), db_(Open(path)) {
+Database::Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline,
+                   std::string_view file)
+    : path_(path), file_(file), db_(Open(path)) {
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // The program reads one table: a view or trigger would run the file's own SQL.
@@ -116,26 +122,26 @@ void Database::Fail() const {
     const std::string words = MessageQuote(sqlite3_errmsg(Handle()));
     switch (sqlite3_errcode(Handle())) {
         case SQLITE_NOMEM:
-            throw Error(BoundMessage(path_,
+            throw Error(BoundMessageFor(file_, path_,
                                      "needs more than the " + Thousands(MaxSqliteHeapBytes / 1024 / 1024) +
                                          " MiB of memory this program gives SQLite",
                                      words));
         case SQLITE_TOOBIG:
-            throw Error(BoundMessage(
-                path_, "holds a value longer than the " + Thousands(MaxValueBytes / 1024) + " KiB this program reads",
+            throw Error(BoundMessageFor(
+                file_, path_, "holds a value longer than the " + Thousands(MaxValueBytes / 1024) + " KiB this program reads",
                 words));
         case SQLITE_CORRUPT:
             // A schema row that fails to load is reported with SQLite's reason
             // last; the SQL length limit's reason is its "too big".
             if (std::string_view(sqlite3_errmsg(Handle()))
                     .ends_with(") - " + std::string(sqlite3_errstr(SQLITE_TOOBIG))))
-                throw Error(BoundMessage(path_,
+                throw Error(BoundMessageFor(file_, path_,
                                          "holds a schema statement longer than the " + Thousands(MaxSqlBytes / 1024) +
                                              " KiB this program reads",
                                          words));
             break;
         case SQLITE_INTERRUPT:
-            DeadlinePassed(path_);
+            DeadlinePassed(file_, path_);
         default:
             break;
     }
@@ -150,7 +156,7 @@ void Database::CheckSchema(const Deadline& deadline) {
                    " AND name = 'PData' COLLATE NOCASE",
                    deadline);
     if (!view.Step()) Fail();
-    if (view.Int64(0) > 0) throw Error(BoundMessage(path_, "holds PData as a view; this program reads only a table"));
+    if (view.Int64(0) > 0) throw Error(BoundMessageFor(file_, path_, "holds PData as a view; this program reads only a table"));
     // What SQLite built of each table: a virtual one is never connected, so its columns are not asked for.
     Statement virtualTable(*this,
                            "SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND type = 'virtual'"
@@ -158,7 +164,7 @@ void Database::CheckSchema(const Deadline& deadline) {
                            deadline);
     if (!virtualTable.Step()) Fail();
     if (virtualTable.Int64(0) > 0)
-        throw Error(BoundMessage(path_, "holds PData as a virtual table; this program reads only a table"));
+        throw Error(BoundMessageFor(file_, path_, "holds PData as a virtual table; this program reads only a table"));
     // Virtual generated columns run the file's expressions on every read.
     // The planner's time, which no interrupt reaches, needs no bound of its
     // own: the SQL length and the heap bound every index it weighs.
@@ -168,7 +174,7 @@ void Database::CheckSchema(const Deadline& deadline) {
                         deadline);
     if (!generated.Step()) Fail();
     if (generated.Int64(0) > 0)
-        throw Error(BoundMessage(path_, "has virtual generated columns, which this program does not read"));
+        throw Error(BoundMessageFor(file_, path_, "has virtual generated columns, which this program does not read"));
 }
 
 // A rowid table is read in rowid order through whichever of its three names
@@ -197,7 +203,7 @@ const Database::RowOrder& Database::Order(const Deadline& deadline) {
             order.orderBy += Quoted(key.TextView(0)) + " COLLATE " + Quoted(key.TextView(1)) +
                              (key.Int64(2) != 0 ? " DESC" : "");
         }
-        if (order.orderBy.empty()) throw Error(BoundMessage(path_, "has no primary key for PData's rows to be read in"));
+        if (order.orderBy.empty()) throw Error(BoundMessageFor(file_, path_, "has no primary key for PData's rows to be read in"));
     } else {
         for (const char* name : {"rowid", "_rowid_", "oid"}) {
             if (std::find(columns.begin(), columns.end(), name) == columns.end()) {
@@ -206,7 +212,7 @@ const Database::RowOrder& Database::Order(const Deadline& deadline) {
             }
         }
         if (order.rowid.empty())
-            throw Error(BoundMessage(path_, "names columns rowid, _rowid_ and oid, so its rows' order cannot be read"));
+            throw Error(BoundMessageFor(file_, path_, "names columns rowid, _rowid_ and oid, so its rows' order cannot be read"));
         order.orderBy = " ORDER BY " + order.rowid;
     }
     // A seek for a state's first row needs an index whose first column compares as State does.
@@ -228,15 +234,17 @@ const Database::RowOrder& Database::Order(const Deadline& deadline) {
 
 void SetBeforeEachStatement(std::function<void()> hook) { BeforeEachStatement() = std::move(hook); }
 
-void DeadlinePassed(const std::string& path) {
+void DeadlinePassed(const std::string& path) { DeadlinePassed("price file", path); }
+
+void DeadlinePassed(std::string_view file, const std::string& path) {
     const auto time = AnswerTime.count();
     const std::string answerTime = time % 1000 == 0 ? Thousands(time / 1000) + " s" : Thousands(time) + " ms";
-    throw Error(BoundMessage(path, "takes longer than the " + answerTime + " this program gives one answer",
+    throw Error(BoundMessageFor(file, path, "takes longer than the " + answerTime + " this program gives one answer",
                              sqlite3_errstr(SQLITE_INTERRUPT)));
 }
 
 DeadlineWatch::DeadlineWatch(const Database& db, const Deadline& deadline) : db_(db.Handle()) {
-    if (deadline.Passed()) DeadlinePassed(db.Path());
+    if (deadline.Passed()) DeadlinePassed(db.File(), db.Path());
     sqlite3_progress_handler(db_, DeadlineCheckOperations, &DeadlineWatch::OnProgress,
                              const_cast<Deadline*>(&deadline));
 }

@@ -16,8 +16,11 @@
 namespace brevanta {
 
 // The message of a file that one of the store's bounds refuses:
-// 'The price file "<path>" <what>', then ": <SQLite's words>" where given.
+// 'The price file "<path>" <what>', then ": <SQLite's words>" where given;
+// another of the program's files by its own name ("place file").
 std::string BoundMessage(const std::string& path, std::string_view what, std::string_view sqliteWords = {});
+std::string BoundMessageFor(std::string_view file, const std::string& path, std::string_view what,
+                         std::string_view sqliteWords = {});
 
 // A read-only SQLite connection. Nothing is ever created, written or deleted
 // through it: a missing file fails with SQLite's own message. Opening runs
@@ -25,10 +28,13 @@ std::string BoundMessage(const std::string& path, std::string_view what, std::st
 // opening in the process makes SQLite's process settings (SetUpSqlite()).
 class Database {
 public:
-    Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline);
+    // `file`: what the program calls the file in its messages.
+    Database(const std::string& path, const QueryLimits& limits, const Deadline& deadline,
+             std::string_view file = "price file");
 
     sqlite3* Handle() const { return db_.get(); }
     const std::string& Path() const { return path_; }
+    const std::string& File() const { return file_; }
 
     // Throws Error with the connection's current message; where one of the
     // store's bounds caused it, the message names that bound.
@@ -59,6 +65,7 @@ private:
     void CheckSchema(const Deadline& deadline);
 
     std::string path_;
+    std::string file_;
     Connection db_;
     std::optional<RowOrder> order_;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "price_store/bounds.h"
 
@@ -31,5 +32,7 @@ private:
 // The error of an action whose deadline passed over the price file at `path`,
 // naming AnswerTime: the store's and the front ends' own loops' one message.
 [[noreturn]] void DeadlinePassed(const std::string& path);
+// The same of another of the program's files, by its own name ("place file").
+[[noreturn]] void DeadlinePassed(std::string_view file, const std::string& path);
 
 }  // namespace brevanta
