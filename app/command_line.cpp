@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/prices_path.h"
+#include "app/data_files.h"
 #include "app/process_start.h"
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
@@ -248,11 +248,11 @@ int AnswerInTerminal(const terminal::Request& request) {
     settings.bold = isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0') &&
                     !(term != nullptr && std::string_view(term) == "dumb");
     settings.width = TerminalWidth();
-    const std::string path = PricesPath();
+    const std::string path = DataFilePath("Prices", BREVANTA_DATA_FROM_PROGRAM);
     struct stat entry {};
     if (path == "Prices" && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT) {
         std::string message = "brevanta: there is no price file \"Prices\"; looked for it, in this order, at:\n";
-        for (const std::string& place : PricesPlaces())
+        for (const std::string& place : DataFilePlaces("Prices", BREVANTA_DATA_FROM_PROGRAM))
             message += "  " + MessageQuote(place == "Prices" ? "Prices in the working folder" : place) + "\n";
         std::fputs(message.c_str(), stderr);
         return terminal::kFileFailed;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/prices_path.h"
+#include "app/data_files.h"
 #include "app/process_start.h"
 #include "app/startup.h"
 #include "main_window/error_reporter.h"
@@ -29,6 +29,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     brevanta::MessageBoxReporter reporter;
-    const auto window = brevanta::StartUp(app, reporter, brevanta::PricesPath());
+    const auto window = brevanta::StartUp(app, reporter, brevanta::DataFilePath("Prices", BREVANTA_DATA_FROM_PROGRAM));
     return QApplication::exec();
 }

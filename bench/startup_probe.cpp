@@ -17,7 +17,7 @@
 
 #include "bench/content_floor.h"
 #include "main_window/error_reporter.h"
-#include "app/prices_path.h"
+#include "app/data_files.h"
 #include "app/startup.h"
 #include "main_window/tform1.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (std::strcmp(mode, "window") == 0 || (std::strcmp(mode, "dump") == 0 && file)) {
         static FailingReporter reporter;
-        static std::unique_ptr<TForm1> form = StartUp(app, reporter, PricesPath());
+        static std::unique_ptr<TForm1> form = StartUp(app, reporter, DataFilePath("Prices", ""));
         static bool loaded = false;
         QObject::connect(form.get(), &TForm1::firstLoadFinished, [] { loaded = true; });
         static FirstPaint watch(

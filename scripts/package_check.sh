@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks the Debian package: lintian reports no error or warning; both programs
 # (brevanta and the window's) are hardened (PIE, full RELRO, stack protector)
-# and brevanta links no Qt library; unpacked under another root
-# and started from a folder without "Prices", with that root's share in
-# XDG_DATA_DIRS, it reads the unpacked "Prices" (no error box) and Ctrl+Q ends
-# it with 0. Then installs it with apt-get: --help, --version, a wrong option,
+# and brevanta links no Qt library; unpacked under another root and started
+# from a folder without "Prices", with XDG data folders that hold none, it
+# shows the error box where the unpacked "Prices" is taken away, and with it
+# opens the "Prices" installed with it (no error box) and Ctrl+Q ends it with 0.
+# Then installs it with apt-get: --help, --version, a wrong option,
 # Qt's option in a terminal answer, --list, a ranking of every place and one
 # comparison answer without a display, and the window refusing a leftover
 # argument on the offscreen platform; started as its desktop entry does (working
 # directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
-# user would close it and the program exits with 0. Then purges the package and
+# user would close it and the program exits with 0. Every wait for the window
+# is a wait on X events (scripts/watch_window.py). Then purges the package and
 # checks that every file it installed is gone.
 # Usage: scripts/package_check.sh [brevanta_*.deb] (without one it builds it
 # with scripts/package.sh). Needs root or sudo, and the Debian packages lintian,
@@ -56,40 +58,25 @@ echo "PIE, BIND_NOW, RELRO, stack protector, both programs; no Qt in brevanta"
 echo "== unpacked under $root, started from a folder without \"Prices\""
 cat >"$work/relocated" <<'SESSION'
 set -euo pipefail
-root=$1 work=$2 press_quit_key=$4
-source "$3"
-mkdir -p "$work/home" "$work/folder"
+root=$1 work=$2 watch=$3
+mkdir -p "$work/home" "$work/nowhere" "$work/folder"
 cd "$work/folder"
-mapped() {
-  xwininfo -root -tree | awk '$2 == "\"Brevanta\":" {print $1}' | while read -r id; do
-    if xwininfo -id "$id" | grep -q IsViewable; then echo "$id"; fi
-  done | wc -l
+prices=$(find "$root/usr/share" -path '*/brevanta/Prices')
+started() {
+  /usr/bin/python3 "$watch" "$@" -- env XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$work/nowhere" "$root/usr/bin/brevanta"
 }
-start() { XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$1" "$root/usr/bin/brevanta" & pid=$!; }
-# Where the data folders hold no "Prices", the error box is a second mapped window "Brevanta".
-start "$work/nowhere"
-wait_for_window "$pid" >/dev/null
-for _ in $(seq 50); do [ "$(mapped)" -ge 2 ] && break; sleep 0.1; done
-boxes=$(mapped)
-kill "$pid"; wait "$pid" 2>/dev/null || true
-[ "$boxes" -ge 2 ] || { echo "no error box without \"Prices\": the check below would prove nothing" >&2; exit 1; }
-for _ in $(seq 50); do [ "$(mapped)" -eq 0 ] && break; sleep 0.1; done
-start "$root/usr/share"
-id=$(wait_for_window "$pid") || exit 1
-sleep 2
-windows=$(mapped)
-/usr/bin/python3 "$press_quit_key" "$id"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; echo "Ctrl+Q did not end the program" >&2; exit 1; fi
-status=0
-wait "$pid" || status=$?
+# Without the "Prices" beside it, the error box is a second window "Brevanta".
+mv "$prices" "$work/Prices.away"
+started --windows 2 --then kill >/dev/null ||
+  { echo "no error box without \"Prices\": the check below would prove nothing" >&2; exit 1; }
+mv "$work/Prices.away" "$prices"
+# With it, the program opens it; Ctrl+Q, typed once it has, ends the program.
+windows=$(started --opens "$prices" --then quit) || { echo "Ctrl+Q did not end the program with 0" >&2; exit 1; }
 [ "$windows" -eq 1 ] || { echo "an error box: the unpacked \"Prices\" was not read" >&2; exit 1; }
-echo "read the unpacked \"Prices\"; Ctrl+Q ended the program with $status"
-exit "$status"
+echo "read the \"Prices\" installed with it; Ctrl+Q ended the program with 0"
 SESSION
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/relocated" "$root" "$work" "$PWD/scripts/common.sh" "$PWD/scripts/press_quit_key.py" ||
-  fail "the unpacked program did not read its \"Prices\" or did not end with 0 on Ctrl+Q"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/relocated" "$root" "$work" "$PWD/scripts/watch_window.py" ||
+  fail "the unpacked program did not read the \"Prices\" installed with it or did not end with 0 on Ctrl+Q"
 
 echo "== installing $deb"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
@@ -131,35 +118,11 @@ path=$(key Path)
 wm_class=$(key StartupWMClass)
 echo "== starting '$exec_line' in $path"
 
-cat >"$work/session" <<'SESSION'
-set -euo pipefail
-source "$5"
-cd "$1"
-$2 & pid=$!
-id=$(wait_for_window "$pid") || { kill "$pid" 2>/dev/null; exit 1; }
-class=$(xprop -id "$id" WM_CLASS)
-echo "window $id, $class"
-if [ -n "$3" ] && ! grep -q "\"$3\"" <<<"$class"; then
-  echo "the window's WM_CLASS does not hold StartupWMClass=$3" >&2
-  kill "$pid"; exit 1
-fi
-/usr/bin/python3 "$4" "$id"
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the program did not end after its window was closed" >&2
-  kill -9 "$pid"; exit 1
-fi
-status=0
-wait "$pid" || status=$?
-echo "the program ended with $status"
-exit "$status"
-SESSION
 session_status=0
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  bash "$work/session" "$path" "$exec_line" "$wm_class" "$PWD/scripts/close_window.py" "$PWD/scripts/common.sh" || session_status=$?
+(cd "$path" && xvfb-run -a -s "-screen 0 1024x768x24" \
+  /usr/bin/python3 "$OLDPWD/scripts/watch_window.py" ${wm_class:+--class "$wm_class"} --then close -- $exec_line) \
+  >/dev/null || session_status=$?
+echo "the program ended with $session_status"
 
 echo "== purging"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq brevanta

@@ -8,7 +8,7 @@
 #include <functional>
 #include <ostream>
 
-#include "app/prices_path.h"
+#include "app/data_files.h"
 #include "price_store/price_store.h"
 #include "tests/fixture.h"
 
@@ -37,7 +37,7 @@ TEST_P(BadLocalPrices, IsTheOneUsedAndFailsAsABadFile) {
     struct stat before {};
     ASSERT_EQ(::lstat("Prices", &before), 0);
 
-    const std::string path = PricesPath();
+    const std::string path = DataFilePath("Prices", "");
     qputenv("XDG_DATA_HOME", previous);
     EXPECT_EQ(path, "Prices");
     PriceStore store(DecimalSeparator("."), path);

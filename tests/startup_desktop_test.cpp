@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "app/prices_path.h"
+#include "app/data_files.h"
 #include "app/startup.h"
 #include "tests/window_fixture.h"
 
@@ -32,7 +32,7 @@ private:
 
 // Where a "Prices" lies; each place's file gives Auburn-Opelika its own Coef,
 // so the window's ratio tells which file it read.
-enum Place { kWorkingFolder = 1, kDataHome = 2, kSecondDataDir = 4 };
+enum Place { kWorkingFolder = 1, kDataHome = 2, kSecondDataDir = 4, kBesideTheInstall = 8 };
 
 double CoefAt(Place place) { return 1.0 + static_cast<int>(place) / 10.0; }
 
@@ -52,11 +52,26 @@ TEST_P(PricesLocation, TheWindowReadsTheFirstPricesFound) {
     const std::filesystem::path home = dir.Path() / "home";
     const std::filesystem::path firstDir = dir.Path() / "usr-local-share";
     const std::filesystem::path secondDir = dir.Path() / "root" / "usr" / "share";
+    // The test's own program stands for the installed one: its data folder is
+    // given relative to the program's folder, as CMake gives the real one's.
+    const std::filesystem::path installed = dir.Path() / "opt" / "share" / "brevanta";
+    std::filesystem::create_directories(installed);
+    const std::string dataFromProgram =
+        std::filesystem::relative(installed, std::filesystem::read_symlink("/proc/self/exe").parent_path());
     const auto fileAt = [&](Place place) {
-        return place == kWorkingFolder ? dir.Path() / "Prices"
-                                       : (place == kDataHome ? home : secondDir) / "brevanta" / "Prices";
+        switch (place) {
+            case kWorkingFolder:
+                return dir.Path() / "Prices";
+            case kDataHome:
+                return home / "brevanta" / "Prices";
+            case kSecondDataDir:
+                return secondDir / "brevanta" / "Prices";
+            case kBesideTheInstall:
+                return installed / "Prices";
+        }
+        return std::filesystem::path();
     };
-    for (const Place place : {kWorkingFolder, kDataHome, kSecondDataDir}) {
+    for (const Place place : {kWorkingFolder, kDataHome, kSecondDataDir, kBesideTheInstall}) {
         if (!(c.places & place)) continue;
         const std::filesystem::path file = fileAt(place);
         std::filesystem::create_directories(file.parent_path());
@@ -71,7 +86,8 @@ TEST_P(PricesLocation, TheWindowReadsTheFirstPricesFound) {
                              QFile::encodeName(QString::fromStdString(firstDir.string() + ":" + secondDir.string())));
 
     RecordingReporter reporter;
-    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter, PricesPath());
+    const auto window = StartUp(*qobject_cast<QApplication*>(QCoreApplication::instance()), reporter,
+                                DataFilePath("Prices", dataFromProgram));
     WaitForFirstLoad(*window);
     if (c.read) {
         EXPECT_TRUE(reporter.messages.isEmpty()) << reporter.messages.join(" | ").toStdString();
@@ -81,13 +97,16 @@ TEST_P(PricesLocation, TheWindowReadsTheFirstPricesFound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, PricesLocation,
-                         ::testing::Values(PricesCase{"WorkingFolderFirst", kWorkingFolder | kDataHome | kSecondDataDir,
-                                                      kWorkingFolder},
-                                           PricesCase{"DataHomeBeforeDataDirs", kDataHome | kSecondDataDir, kDataHome},
-                                           PricesCase{"AnyDataDirInItsOrder", kSecondDataDir, kSecondDataDir},
-                                           PricesCase{"NowhereTheMissingFileError", 0, std::nullopt}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, PricesLocation,
+    ::testing::Values(PricesCase{"WorkingFolderFirst", kWorkingFolder | kDataHome | kSecondDataDir | kBesideTheInstall,
+                                 kWorkingFolder},
+                      PricesCase{"DataHomeBeforeDataDirs", kDataHome | kSecondDataDir, kDataHome},
+                      PricesCase{"AnyDataDirInItsOrder", kSecondDataDir, kSecondDataDir},
+                      PricesCase{"DataDirsBeforeTheInstall", kSecondDataDir | kBesideTheInstall, kSecondDataDir},
+                      PricesCase{"BesideTheInstallLast", kBesideTheInstall, kBesideTheInstall},
+                      PricesCase{"NowhereTheMissingFileError", 0, std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Ctrl+Q, typed wherever the focus is, closes the window as its close button does.
 TEST(StartUp, CtrlQClosesTheWindow) {

@@ -1,16 +1,19 @@
 """What `cmake --install` puts on the machine: the desktop entry, the AppStream
 metainfo and the icons, installed into a scratch DESTDIR and checked with the
-freedesktop.org validators (Debian desktop-file-utils and appstream); and the
+freedesktop.org validators (Debian desktop-file-utils and appstream); the
 installed `brevanta`, which answers in the terminal with no Qt library and
-starts the installed window's program for any other command line.
+starts the installed window's program for any other command line; and an
+install under a prefix of its own, which finds its "Prices" from its own folder.
 
 CTest passes the build in BREVANTA_BUILD_DIR, the install prefix in
-BREVANTA_PREFIX, the application id in BREVANTA_APP_ID, the version in
-BREVANTA_VERSION and the icon sizes, separated by commas, in BREVANTA_ICON_SIZES."""
+BREVANTA_PREFIX, where "Prices" is installed under it in BREVANTA_DATA_DIR, the
+application id in BREVANTA_APP_ID, the version in BREVANTA_VERSION and the icon
+sizes, separated by commas, in BREVANTA_ICON_SIZES."""
 
 import configparser
 import os
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -24,6 +27,7 @@ import ctest_main  # noqa: E402
 
 BUILD_DIR = os.environ.get("BREVANTA_BUILD_DIR", "")
 PREFIX = os.environ.get("BREVANTA_PREFIX", "/usr/local")
+DATA_DIR = os.environ.get("BREVANTA_DATA_DIR", "share/brevanta")
 APP_ID = os.environ.get("BREVANTA_APP_ID", "")
 VERSION = os.environ.get("BREVANTA_VERSION", "")
 ICON_SIZES = [int(s) for s in os.environ.get("BREVANTA_ICON_SIZES", "").split(",") if s]
@@ -155,6 +159,57 @@ class Programs(Installed):
         offered = subprocess.run(["bash", "-c", f"printf %s {result.stdout.strip()}"], capture_output=True,
                                  text=True).stdout
         self.assertEqual(offered, "Austin-Round Rock-San Marcos, Texas")
+
+
+class Relocated(unittest.TestCase):
+    """Installed with `cmake --install --prefix` under a scratch prefix, as
+    under /opt/brevanta, and started from an empty folder whose XDG data
+    folders are empty too: only the program's own folder leads to its file."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not BUILD_DIR:
+            raise unittest.SkipTest("BREVANTA_BUILD_DIR is not set")
+        cls.prefix = Path(tempfile.mkdtemp(prefix="brevanta-prefix-"))
+        cls.addClassCleanup(shutil.rmtree, cls.prefix)
+        result = subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", str(cls.prefix)],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+        # A file of the test's own in place of the installed one: what --list prints shows which file it read.
+        cls.prices = cls.prefix / DATA_DIR / "Prices"
+        cls.prices.unlink()
+        with sqlite3.connect(cls.prices) as db:
+            db.execute("CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL,"
+                       ' Groceries INTEGER, Housing INTEGER, Utilities INTEGER, Transportation INTEGER,'
+                       ' "Health Care" INTEGER)')
+            db.executemany("INSERT INTO PData VALUES (?, ?, ?, 1.0, 0, 0, 0, 0, 0)",
+                           [(1, "Ohio", "Dayton"), (2, "Utah", "Ogden")])
+        db.close()
+
+    def brevanta(self, *arguments):
+        folder = Path(tempfile.mkdtemp(prefix="brevanta-run-"))
+        self.addCleanup(shutil.rmtree, folder)
+        for empty in ("home", "dirs"):
+            (folder / empty).mkdir()
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(LC_ALL="C.UTF-8", XDG_DATA_HOME=str(folder / "home"), XDG_DATA_DIRS=str(folder / "dirs"))
+        return subprocess.run([str(self.prefix / "bin" / "brevanta"), *arguments], cwd=folder, env=env,
+                              capture_output=True, text=True, timeout=30)
+
+    def test_the_terminal_reads_the_file_installed_with_it(self):
+        result = self.brevanta("--list")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual([line for line in result.stdout.splitlines() if ", " in line],
+                         ["Dayton, Ohio", "Ogden, Utah"])
+
+    def test_without_it_the_terminal_names_where_it_looked_last(self):
+        moved = self.prices.with_name("Prices.away")
+        self.prices.rename(moved)
+        self.addCleanup(moved.rename, self.prices)
+        result = self.brevanta("--list")
+        self.assertEqual((result.returncode, result.stdout), (2, ""))
+        self.assertTrue(result.stderr.endswith(f"/dirs/brevanta/Prices\n  {self.prices}\n"), result.stderr)
 
 
 class Icons(Installed):

@@ -340,9 +340,11 @@ class Failures(unittest.TestCase):
         result = subprocess.run([PROGRAM, "--from", "Anniston", "--salary", "1"], cwd=folder.path, env=env,
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual((result.returncode, result.stdout), (2, ""))
+        # Last, the one installed with the program: share/brevanta beside the program's folder.
+        beside = Path(PROGRAM).resolve().parents[1] / "share" / "brevanta" / "Prices"
         self.assertEqual(result.stderr, 'brevanta: there is no price file "Prices"; looked for it, in this order,'
                                         " at:\n  Prices in the working folder\n  /nowhere/home/brevanta/Prices\n"
-                                        "  /nowhere/a/brevanta/Prices\n  /nowhere/b/brevanta/Prices\n")
+                                        f"  /nowhere/a/brevanta/Prices\n  /nowhere/b/brevanta/Prices\n  {beside}\n")
 
     def test_no_display_is_needed(self):
         folder = Folder(SAMPLE)

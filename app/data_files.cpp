@@ -1,11 +1,13 @@
-#include "app/prices_path.h"
+#include "app/data_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <string_view>
-#include <vector>
+#include <filesystem>
 
 namespace brevanta {
 namespace {
@@ -33,22 +35,40 @@ std::vector<std::string> DataFolders() {
     return folders;
 }
 
+// The program's data folder beside its install. /proc/self/exe names the
+// program with every link resolved, so ".." in the result means the folder's
+// real parent.
+std::string InstalledDataFolder(std::string_view dataFromProgram) {
+    if (dataFromProgram.empty()) return {};
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    const std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
+    return (program.parent_path() / dataFromProgram).lexically_normal().string();
+}
+
 }  // namespace
 
-std::vector<std::string> PricesPlaces() {
-    std::vector<std::string> places{"Prices"};
+std::vector<std::string> DataFilePlaces(std::string_view name, std::string_view dataFromProgram) {
+    std::vector<std::string> places{std::string(name)};
     for (const std::string& folder : DataFolders())
-        places.push_back(folder + "/brevanta/Prices");
+        places.push_back(folder + "/brevanta/" + std::string(name));
+    if (const std::string folder = InstalledDataFolder(dataFromProgram); !folder.empty()) {
+        std::string beside = folder;
+        if (!beside.ends_with('/')) beside += '/';
+        beside += name;
+        if (std::find(places.begin(), places.end(), beside) == places.end()) places.push_back(beside);
+    }
     return places;
 }
 
-std::string PricesPath() {
-    const std::string local = "Prices";
+std::string DataFilePath(std::string_view name, std::string_view dataFromProgram) {
+    const std::string local(name);
     // Whatever the working folder's entry is (a link to nothing, a folder), it
     // is the one meant: opening it then fails as a bad file does.
     struct stat entry {};
     if (::lstat(local.c_str(), &entry) == 0 || errno != ENOENT) return local;
-    for (const std::string& installed : PricesPlaces())
+    for (const std::string& installed : DataFilePlaces(name, dataFromProgram))
         if (installed != local && ::stat(installed.c_str(), &entry) == 0) return installed;
     return local;
 }
