@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/data_files.h"
+#include "app/options.h"
 #include "app/process_start.h"
 #include "price_store/value_text.h"
 #include "shown_text/shown_text.h"
@@ -26,79 +28,68 @@
 namespace brevanta {
 namespace {
 
-enum Option { Help, Version, List, From, To, Salary, Format, Top, Sort, DearestFirst, OptionCount };
+constexpr std::size_t kOptionCount = kOptions.size();
 
-struct OptionName {
+constexpr std::size_t Index(Option option) { return static_cast<std::size_t>(option); }
+
+// The formats --format takes.
+struct FormatName {
     std::string_view name;
-    Option option;
+    terminal::Format format;
 };
-constexpr std::array<OptionName, 13> kNames{{{"h", Help},
-                                             {"help", Help},
-                                             {"?", Help},
-                                             {"v", Version},
-                                             {"version", Version},
-                                             {"list", List},
-                                             {"from", From},
-                                             {"to", To},
-                                             {"salary", Salary},
-                                             {"format", Format},
-                                             {"top", Top},
-                                             {"sort", Sort},
-                                             {"dearest-first", DearestFirst}}};
-constexpr std::array<std::string_view, OptionCount> kLongNames{"help",   "version", "list", "from", "to",
-                                                               "salary", "format",  "top",  "sort", "dearest-first"};
+constexpr std::array<FormatName, 3> kFormats{
+    {{"text", terminal::Format::Text}, {"csv", terminal::Format::Csv}, {"json", terminal::Format::Json}}};
 
-bool TakesValue(Option option) {
-    return option == From || option == To || option == Salary || option == Format || option == Top || option == Sort;
-}
-
-std::optional<Option> Find(std::string_view name) {
-    for (const OptionName& known : kNames)
-        if (known.name == name) return known.option;
-    return std::nullopt;
-}
-
-// An option word: its dashes, its name and, after "=", its value.
-struct Word {
-    std::string_view dashes, name;
-    std::optional<std::string_view> value;
-};
-std::optional<Word> OptionWord(std::string_view argument) {
-    if (argument.size() < 2 || argument[0] != '-' || argument == "--") return std::nullopt;
-    Word word;
-    word.dashes = argument.substr(0, argument.starts_with("--") ? 2 : 1);
-    word.name = argument.substr(word.dashes.size());
-    if (const std::size_t assign = word.name.find('='); assign != std::string_view::npos) {
-        word.value = word.name.substr(assign + 1);
-        word.name = word.name.substr(0, assign);
+// The words an option takes, where they are a known few: --format's, --sort's.
+std::vector<std::string> Values(Option option) {
+    std::vector<std::string> values;
+    if (option == Option::Format)
+        for (const FormatName& format : kFormats)
+            values.emplace_back(format.name);
+    if (option == Option::Sort) {
+        values.push_back(terminal::SortKey(std::nullopt));
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            values.push_back(terminal::SortKey(k));
     }
-    return word;
+    return values;
 }
 
-const char kHelp[] =
+// "a, b or c".
+std::string OneOf(const std::vector<std::string>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+    return text;
+}
+
+// What the bash completion offers: each option, one a line; one that takes a
+// value with "=", once for each value where they are a known few.
+std::string CompletionWords() {
+    std::string words;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.help.empty()) continue;
+        const std::string option = "--" + std::string(spec.name);
+        const std::vector<std::string> values = Values(spec.option);
+        if (spec.argument.empty())
+            words += option + "\n";
+        else if (values.empty())
+            words += option + "=\n";
+        for (const std::string& value : values)
+            words += option + "=" + value + "\n";
+    }
+    return words;
+}
+
+const char kAbout[] =
     "Compares the cost of living in two US cities, in a window, or in the terminal\n"
     "with --from and --salary: one comparison, or every area ranked.\n"
     "It reads its prices from the file \"Prices\" in the working folder, or else from\n"
-    "brevanta/Prices in the XDG data folders (XDG_DATA_HOME, XDG_DATA_DIRS).\n"
+    "brevanta/Prices in the XDG data folders (XDG_DATA_HOME, XDG_DATA_DIRS), or else\n"
+    "from the one installed with it.\n"
     "\n"
-    "Options:\n"
-    "  -h, --help, -?      Displays this help and exits.\n"
-    "  -v, --version       Displays the version and exits.\n"
-    "  --list              Prints every state and its places, one a line, in the\n"
-    "                      form that --from and --to take, and exits.\n"
-    "  --from <place>      Where you live: \"City, State\" as --list prints it, its\n"
-    "                      start, or as people write it: \"Austin, TX\", \"austin tx\",\n"
-    "                      \"Austin Texas\", a part of a metro name (\"Round Rock\");\n"
-    "                      letter case is ignored.\n"
-    "  --to <place>        Where you want to live; a state (\"Colorado\", \"CO\") ranks\n"
-    "                      its areas only. Without --to, every area is ranked.\n"
-    "  --salary <dollars>  Your annual salary in whole dollars.\n"
-    "  --format <format>   text (the default), csv or json.\n"
-    "  --top <count>       Ranks only the first <count> places.\n"
-    "  --sort <key>        Ranks by salary (the default), groceries, housing,\n"
-    "                      utilities, transportation or health-care, the cheapest\n"
-    "                      first; equal ones in the file's order.\n"
-    "  --dearest-first     Ranks the dearest first instead.\n"
+    "Options:\n";
+
+const char kExamples[] =
     "\n"
     "Examples:\n"
     "  brevanta --from \"Austin, TX\" --to \"San Francisco, CA\" --salary 100000\n"
@@ -110,18 +101,21 @@ const char kHelp[] =
     "options (-platform, -style, ...) there; see brevanta(1).\n";
 
 // Writes a text whole, or says on standard error that it could not.
-int Print(const char* program, const std::string& text, const char* what) {
+int Print(const std::string& program, const std::string& text, const char* what) {
     const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (written) return terminal::kAnswered;
-    std::fprintf(stderr, "%s: the %s could not be written in full: %s.\n", program, what, std::strerror(errno));
+    std::fprintf(stderr, "%s: the %s could not be written in full: %s.\n", program.c_str(), what, std::strerror(errno));
     return terminal::kFileFailed;
 }
 
 // What the command line asks, or the error that makes it a bad one.
 struct Parsed {
-    std::array<bool, OptionCount> set{};
-    std::array<std::string, OptionCount> value;
+    std::array<bool, kOptionCount> set{};
+    std::array<std::string, kOptionCount> value;
     std::string error;
+
+    bool Has(Option option) const { return set[Index(option)]; }
+    const std::string& Value(Option option) const { return value[Index(option)]; }
 };
 
 Parsed Parse(int argc, char** argv) {
@@ -136,26 +130,26 @@ Parsed Parse(int argc, char** argv) {
             options = false;
             continue;
         }
-        const std::optional<Word> word = options ? OptionWord(argument) : std::nullopt;
-        if (!word) {
-            fail("Unexpected argument '" + std::string(argument) + "': the program takes no file.");
+        const std::optional<OptionWord> word = options ? ReadOptionWord(argument) : std::nullopt;
+        const OptionSpec* spec = word ? FindOption(word->name) : nullptr;
+        if (spec == nullptr) {
+            // After "--" an option's spelling is an argument like any other.
+            fail(options ? RefusedArgument(argument) : UnexpectedArgument(argument));
             break;
         }
-        const std::optional<Option> option = Find(word->name);
+        const std::size_t option = Index(spec->option);
         const std::string given = std::string(word->dashes) + std::string(word->name);
-        if (!option) {
-            fail("Unknown option '" + std::string(word->name) + "'.");
-        } else if (!TakesValue(*option)) {
+        if (spec->argument.empty()) {
             if (word->value) fail("Unexpected value after '" + given + "'.");
-            parsed.set[*option] = true;
-        } else if (parsed.set[*option]) {
-            fail("Option '--" + std::string(kLongNames[*option]) + "' is given more than once.");
+            parsed.set[option] = true;
+        } else if (parsed.set[option]) {
+            fail("Option '--" + std::string(spec->name) + "' is given more than once.");
         } else if (!word->value && i + 1 >= argc) {
             fail("Missing value after '" + given + "'.");
         } else {
             // A value is the next argument, whatever it looks like.
-            parsed.value[*option] = word->value ? std::string(*word->value) : std::string(argv[++i]);
-            parsed.set[*option] = true;
+            parsed.value[option] = word->value ? std::string(*word->value) : std::string(argv[++i]);
+            parsed.set[option] = true;
         }
     }
     return parsed;
@@ -164,60 +158,59 @@ Parsed Parse(int argc, char** argv) {
 // The request the options make, or the error that makes them a bad command line.
 terminal::Request ReadRequest(const Parsed& parsed, std::string& error) {
     terminal::Request request;
-    request.list = parsed.set[List];
-    const bool from = parsed.set[From], salary = parsed.set[Salary];
-    const bool ordered = parsed.set[Top] || parsed.set[Sort] || parsed.set[DearestFirst];
-    if (request.list && (from || salary || parsed.set[To] || ordered))
+    request.list = parsed.Has(Option::List);
+    const bool from = parsed.Has(Option::From), salary = parsed.Has(Option::Salary);
+    const bool ordered = parsed.Has(Option::Top) || parsed.Has(Option::Sort) || parsed.Has(Option::DearestFirst);
+    if (request.list && (from || salary || parsed.Has(Option::To) || ordered))
         error = "--list takes no --from, --to, --salary, --top, --sort or --dearest-first.";
     else if (!request.list && !(from && salary))
         error = "--from and --salary go together; --to and --format need them, or --list.";
     if (!error.empty()) return request;
 
-    const std::string& format = parsed.value[Format];
-    if (format == "csv")
-        request.format = terminal::Format::Csv;
-    else if (format == "json")
-        request.format = terminal::Format::Json;
-    else if (!format.empty() && format != "text")
-        error = "--format takes text, csv or json, not '" + format + "'.";
+    const std::string& format = parsed.Value(Option::Format);
+    const auto named =
+        std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatName& f) { return f.name == format; });
+    if (named != kFormats.end())
+        request.format = named->format;
+    else if (!format.empty())
+        error = "--format takes " + OneOf(Values(Option::Format)) + ", not '" + Shown(format) + "'.";
     if (request.list || !error.empty()) return request;
 
-    if (parsed.set[Sort]) {
-        const std::string& key = parsed.value[Sort];
-        bool known = key == "salary";
+    if (parsed.Has(Option::Sort)) {
+        const std::string& key = parsed.Value(Option::Sort);
+        bool known = key == terminal::SortKey(std::nullopt);
         for (std::size_t k = 0; !known && k < CategoryCount; ++k)
             if (terminal::SortKey(k) == key) request.sortBy = k, known = true;
         if (!known) {
-            error = "--sort takes salary, groceries, housing, utilities, transportation or health-care, not '" +
-                    MessageQuote(key) + "'.";
+            error = "--sort takes " + OneOf(Values(Option::Sort)) + ", not '" + Shown(key) + "'.";
             return request;
         }
     }
-    request.dearestFirst = parsed.set[DearestFirst];
-    if (parsed.set[Top]) {
-        const std::string& count = parsed.value[Top];
+    request.dearestFirst = parsed.Has(Option::DearestFirst);
+    if (parsed.Has(Option::Top)) {
+        const std::string& count = parsed.Value(Option::Top);
         std::uint32_t places = 0;
         const auto [end, failed] = std::from_chars(count.data(), count.data() + count.size(), places);
         if (count.empty() || count[0] < '0' || count[0] > '9' || failed != std::errc() ||
             end != count.data() + count.size() || places == 0) {
-            error = "--top takes a count of places from 1 to 4294967295, in digits: '" + MessageQuote(count) + "'.";
+            error = "--top takes a count of places from 1 to 4294967295, in digits: '" + Shown(count) + "'.";
             return request;
         }
         request.top = places;
     }
-    request.from = parsed.value[From];
-    if (parsed.set[To]) request.to = parsed.value[To];
+    request.from = parsed.Value(Option::From);
+    if (parsed.Has(Option::To)) request.to = parsed.Value(Option::To);
     // The window's salary box takes digits only, and reads them as the window
     // does; what it cannot read is out of the range the terminal names.
-    const std::string& dollars = parsed.value[Salary];
+    const std::string& dollars = parsed.Value(Option::Salary);
     if (!std::all_of(dollars.begin(), dollars.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        error = "--salary takes whole dollars, in digits only: '" + MessageQuote(dollars) + "'.";
+        error = "--salary takes whole dollars, in digits only: '" + Shown(dollars) + "'.";
         return request;
     }
     try {
         request.salary = StrToInt(dollars);
     } catch (const Error&) {
-        error = "--salary takes whole dollars from 0 to 2147483647: '" + MessageQuote(dollars) + "'.";
+        error = "--salary takes whole dollars from 0 to 2147483647: '" + Shown(dollars) + "'.";
     }
     return request;
 }
@@ -269,26 +262,28 @@ bool IsTerminalCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
-        const std::optional<Word> word = OptionWord(argument);
-        if (word && Find(word->name)) return true;
+        const std::optional<OptionWord> word = ReadOptionWord(argument);
+        if (word && FindOption(word->name) != nullptr) return true;
     }
     return false;
 }
 
 int AnswerCommandLine(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "brevanta";
-    const char* slash = std::strrchr(program, '/');
-    const char* name = slash != nullptr ? slash + 1 : program;
+    const std::string name = ProgramName(program);
     Parsed parsed = Parse(argc, argv);
     terminal::Request request;
-    if (parsed.error.empty() && !parsed.set[Help] && !parsed.set[Version]) request = ReadRequest(parsed, parsed.error);
+    const bool asked = parsed.Has(Option::Help) || parsed.Has(Option::Version) || parsed.Has(Option::CompleteOptions);
+    if (parsed.error.empty() && !asked) request = ReadRequest(parsed, parsed.error);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, parsed.error.c_str(), name);
+        std::fputs(BadCommandLine(program, parsed.error).c_str(), stderr);
         return terminal::kBadCommandLine;
     }
-    if (parsed.set[Help]) return Print(name, "Usage: " + std::string(program) + " [options]\n" + kHelp, "help");
-    if (parsed.set[Version])
+    if (parsed.Has(Option::Help))
+        return Print(name, "Usage: " + Shown(program) + " [options]\n" + kAbout + OptionsHelp() + kExamples, "help");
+    if (parsed.Has(Option::Version))
         return Print(name, "Brevanta " BREVANTA_VERSION "\nFigures: " BREVANTA_DATA_SOURCES ".\n", "version");
+    if (parsed.Has(Option::CompleteOptions)) return Print(name, CompletionWords(), "list of options");
     return AnswerInTerminal(request);
 }
 

@@ -2,10 +2,10 @@
 
 namespace brevanta {
 
-// Whether the command line is the terminal's: some word (before a "--") is
-// one of its options, -h, -?, -v or a name among help, version, list, from,
-// to, salary and format after one dash or two, with or without "=value".
-// Any other command line is the window's, and Qt's options are Qt's to read.
+// Whether the command line is the terminal's: some word (before a "--") names
+// one of its options (kOptions in app/options.h), after one dash or two, with
+// or without "=value". Any other command line is the window's, and Qt's
+// options are Qt's to read.
 bool IsTerminalCommandLine(int argc, char** argv);
 
 // Answers a terminal command line with no display and no Qt: --help and

@@ -2,14 +2,16 @@
 the terminal's answers), --version and a wrong command line are answered
 without a display, without Qt and open no window; a command line with no
 option of the terminal's goes to the window's program, whose Qt takes its
-own options and which refuses whatever is left.
+own options and which refuses whatever is left. The options' table agrees with --help, the
+bash completion and the manual page.
 
-CTest passes the program in BREVANTA_PROGRAM and the project's version in
-BREVANTA_VERSION. Every run has no display at all (no DISPLAY, no
-WAYLAND_DISPLAY, no QT_QPA_PLATFORM), so a run that tried to open a window
-would end with Qt's "could not connect to display" abort."""
+CTest passes the program in BREVANTA_PROGRAM, the project's version in
+BREVANTA_VERSION and the built manual page in BREVANTA_MANUAL. Every run has
+no display at all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), so a
+run that tried to open a window needs -platform offscreen."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -24,16 +26,20 @@ PROGRAM = os.environ.get("BREVANTA_PROGRAM", "")
 VERSION = os.environ.get("BREVANTA_VERSION", "")
 
 
-def no_display():
+COMPLETION = Path(__file__).resolve().parents[2] / "app" / "completion" / "brevanta"
+
+
+def no_display(**extra):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
     env["LC_ALL"] = "C.UTF-8"
+    env.update(extra)
     return env
 
 
-def run(*arguments):
-    return subprocess.run([PROGRAM, *arguments], env=no_display(), capture_output=True, text=True,
-                          timeout=20)
+def run(*arguments, argv0=None, cwd=None, **extra):
+    return subprocess.run([argv0 or PROGRAM, *arguments], executable=PROGRAM, env=no_display(**extra), cwd=cwd,
+                          capture_output=True, encoding="utf-8", timeout=20)
 
 
 class Terminal(unittest.TestCase):
@@ -73,15 +79,17 @@ class Terminal(unittest.TestCase):
     def test_a_wrong_command_line_is_an_error_with_status_1(self):
         # Any of the terminal's options makes the whole command line the terminal's.
         cases = {
-            "unknown long option": (["--bogus", "--version"], "Unknown option 'bogus'."),
-            "unknown short option": (["--list", "-x"], "Unknown option 'x'."),
+            "unknown long option": (["--bogus", "--version"], "Unknown option '--bogus'."),
+            "unknown short option": (["--list", "-x"], "Unknown option '-x'."),
+            "a typo beside an option": (["--list", "--formt=csv"], "Unknown option '--formt'; did you mean --format?"),
+            "an option's spelling after --": (["--list", "--", "--help"], "Unexpected argument '--help'"),
             "a file argument": (["--list", "prices.db"], "Unexpected argument 'prices.db'"),
             "an option's missing value": (["--from"], "Missing value after '--from'."),
             "a value for a flag": (["--version=2"], "Unexpected value after '--version'."),
             "Qt's option in a ranking": (["--from", "Anniston", "--salary", "1", "--reverse"],
-                                         "Unknown option 'reverse'."),
-            "Qt's platform with a list": (["-platform", "offscreen", "--list"], "Unknown option 'platform'."),
-            "Qt's style, assigned": (["--help", "-style=Fusion"], "Unknown option 'style'."),
+                                         "Unknown option '--reverse'."),
+            "Qt's platform with a list": (["-platform", "offscreen", "--list"], "Unknown option '-platform'."),
+            "Qt's style, assigned": (["--help", "-style=Fusion"], "Unknown option '-style'."),
         }
         for name, (arguments, message) in cases.items():
             with self.subTest(name):
@@ -121,7 +129,7 @@ class Terminal(unittest.TestCase):
         # -platform and its value, and what is left ends it before any window.
         cases = {
             "an argument": (["stray"], "Unexpected argument 'stray': the program takes no file."),
-            "an unknown option": (["--bogus"], "Unknown option 'bogus'."),
+            "an unknown option": (["--bogus"], "Unknown option '--bogus'."),
         }
         for name, (arguments, message) in cases.items():
             with self.subTest(name):
@@ -143,6 +151,77 @@ class Terminal(unittest.TestCase):
             process.kill()
             _, stderr = process.communicate()
             self.assertTrue(running, f"ended with {process.returncode}: {stderr}")
+
+    def test_what_was_typed_is_shown_with_its_control_characters_visible(self):
+        name = "bre\x1b[2Jvanta"
+        shown = "bre\ufffd[2Jvanta"
+        cases = {
+            "an unknown option": ((), ["--list", "--\x1b[31mx\x07"], "Unknown option '--\ufffd[31mx\ufffd'."),
+            "an argument": ((), ["--list", "\x1b]0;title\x07"],
+                            "Unexpected argument '\ufffd]0;title\ufffd': the program takes no file."),
+            "a format": ((), ["--list", "--format", "\x1b[2J"], "--format takes text, csv or json, not '\ufffd[2J'."),
+            "the window's leftover": ((), ["-platform", "offscreen", "\x1b[31mstray"],
+                                      "Unexpected argument '\ufffd[31mstray': the program takes no file."),
+            "the program's name": ((name,), ["--bogus", "--list"], "Unknown option '--bogus'."),
+        }
+        for case, (argv0, arguments, message) in cases.items():
+            with self.subTest(case):
+                result = run(*arguments, argv0=argv0[0] if argv0 else None)
+                program = shown if argv0 else Path(PROGRAM).name
+                self.assertEqual(result.returncode, 1, result.stderr)
+                said = result.stderr[result.stderr.find(f"{program}: "):]  # after any note of Qt's
+                self.assertEqual(said, f"{program}: {message}\nTry '{program} --help' for more information.\n")
+        usage = run("--help", argv0=name).stdout.splitlines()[0]
+        self.assertEqual(usage, f"Usage: {shown} [options]")
+
+    def help_options(self):
+        """--help's option list: each option's spellings and argument, and its words."""
+        help_text = run("--help").stdout
+        listed = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
+        options = {}
+        for line in listed.splitlines():
+            if line.startswith("  -"):
+                head, words = re.match(r"  (\S.*?)(?:  +(.*))?$", line).groups()
+                options[head] = words or ""
+            else:
+                options[head] += " " + line.strip()
+        return options
+
+    def offered(self, *words):
+        """What the bash completion offers for the last word, as bash asks it on Tab."""
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brevanta;'
+                  ' printf "%s\\n" "${COMPREPLY[@]}"')
+        result = subprocess.run(["bash", "-c", script, "_", str(COMPLETION), "brevanta", *words],
+                                env=no_display(PATH=f"{Path(PROGRAM).parent}:{os.environ['PATH']}"),
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        return [line for line in result.stdout.splitlines() if line]
+
+    def test_help_the_completion_and_the_manual_name_the_same_options(self):
+        options = self.help_options()
+        complete = run("--complete-options").stdout.splitlines()
+        long_names = [head.split(", ")[-1].split(" ")[0] for head in options]
+        self.assertEqual(list(dict.fromkeys(line.split("=")[0] for line in complete)), long_names)
+        for head, words in options.items():
+            with self.subTest(head):
+                option = head.split(", ")[-1].split(" ")[0]
+                values = [line.split("=", 1)[1] for line in complete if line.startswith(option + "=")]
+                self.assertEqual(" <" in head, bool(values), "a value in --help and in the completion's list")
+                for value in filter(None, values):
+                    self.assertIn(value, words)
+                if values:
+                    self.assertEqual(self.offered(option, ""), [value for value in values if value])
+        self.assertEqual(self.offered("--"), long_names)
+
+        manual = os.environ.get("BREVANTA_MANUAL", "")
+        if not manual:
+            self.skipTest("BREVANTA_MANUAL is not set")
+        section = Path(manual).read_text(encoding="utf-8").split("\n.SH OPTIONS\n", 1)[1].split("\n.SH ", 1)[0]
+        tags = set()
+        for tag in re.findall(r"^\.TP\n(.*)$", section, re.MULTILINE):
+            words = tag.split(" ", 1)[1].replace("\\-", "-").replace('"', "")
+            tags.add(re.sub(r"\s+,", ",", " ".join(words.split())))
+        self.assertEqual(tags, {re.sub(r"<(\w+)>", r"\1", head) for head in options})
 
 
 if __name__ == "__main__":
