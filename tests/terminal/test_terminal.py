@@ -2,7 +2,8 @@
 the terminal's answers), --version and a wrong command line are answered
 without a display, without Qt and open no window; a command line with no
 option of the terminal's goes to the window's program, whose Qt takes its
-own options and which refuses whatever is left. The options' table agrees with --help, the
+own options and which refuses whatever is left, and which says so in its own
+words where there is no display. The options' table agrees with --help, the
 bash completion and the manual page.
 
 CTest passes the program in BREVANTA_PROGRAM, the project's version in
@@ -27,6 +28,11 @@ VERSION = os.environ.get("BREVANTA_VERSION", "")
 
 
 COMPLETION = Path(__file__).resolve().parents[2] / "app" / "completion" / "brevanta"
+# What the window's program says instead of Qt's abort, after its name.
+NO_DISPLAY = ": no display for the window (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+NO_PLATFORM = ": Qt could not start a platform for the window; its reason is above.\n"
+IN_THE_TERMINAL = ("It answers in the terminal with no display, as in:\n"
+                   '  brevanta --from "Austin, TX" --salary 100000\n  brevanta --list\nbrevanta --help says more.\n')
 
 
 def no_display(**extra):
@@ -151,6 +157,97 @@ class Terminal(unittest.TestCase):
             process.kill()
             _, stderr = process.communicate()
             self.assertTrue(running, f"ended with {process.returncode}: {stderr}")
+
+    def test_what_was_typed_is_shown_with_its_control_characters_visible(self):
+        name = "bre\x1b[2Jvanta"
+        shown = "bre\ufffd[2Jvanta"
+        cases = {
+            "an unknown option": ((), ["--list", "--\x1b[31mx\x07"], "Unknown option '--\ufffd[31mx\ufffd'."),
+            "an argument": ((), ["--list", "\x1b]0;title\x07"],
+                            "Unexpected argument '\ufffd]0;title\ufffd': the program takes no file."),
+            "a format": ((), ["--list", "--format", "\x1b[2J"], "--format takes text, csv or json, not '\ufffd[2J'."),
+            "the window's leftover": ((), ["-platform", "offscreen", "\x1b[31mstray"],
+                                      "Unexpected argument '\ufffd[31mstray': the program takes no file."),
+            "the program's name": ((name,), ["--bogus", "--list"], "Unknown option '--bogus'."),
+        }
+        for case, (argv0, arguments, message) in cases.items():
+            with self.subTest(case):
+                result = run(*arguments, argv0=argv0[0] if argv0 else None)
+                program = shown if argv0 else Path(PROGRAM).name
+                self.assertEqual(result.returncode, 1, result.stderr)
+                said = result.stderr[result.stderr.find(f"{program}: "):]  # after any note of Qt's
+                self.assertEqual(said, f"{program}: {message}\nTry '{program} --help' for more information.\n")
+        usage = run("--help", argv0=name).stdout.splitlines()[0]
+        self.assertEqual(usage, f"Usage: {shown} [options]")
+
+    def help_options(self):
+        """--help's option list: each option's spellings and argument, and its words."""
+        help_text = run("--help").stdout
+        listed = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
+        options = {}
+        for line in listed.splitlines():
+            if line.startswith("  -"):
+                head, words = re.match(r"  (\S.*?)(?:  +(.*))?$", line).groups()
+                options[head] = words or ""
+            else:
+                options[head] += " " + line.strip()
+        return options
+
+    def offered(self, *words):
+        """What the bash completion offers for the last word, as bash asks it on Tab."""
+        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brevanta;'
+                  ' printf "%s\\n" "${COMPREPLY[@]}"')
+        result = subprocess.run(["bash", "-c", script, "_", str(COMPLETION), "brevanta", *words],
+                                env=no_display(PATH=f"{Path(PROGRAM).parent}:{os.environ['PATH']}"),
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        return [line for line in result.stdout.splitlines() if line]
+
+    def test_help_the_completion_and_the_manual_name_the_same_options(self):
+        options = self.help_options()
+        complete = run("--complete-options").stdout.splitlines()
+        long_names = [head.split(", ")[-1].split(" ")[0] for head in options]
+        self.assertEqual(list(dict.fromkeys(line.split("=")[0] for line in complete)), long_names)
+        for head, words in options.items():
+            with self.subTest(head):
+                option = head.split(", ")[-1].split(" ")[0]
+                values = [line.split("=", 1)[1] for line in complete if line.startswith(option + "=")]
+                self.assertEqual(" <" in head, bool(values), "a value in --help and in the completion's list")
+                for value in filter(None, values):
+                    self.assertIn(value, words)
+                if values:
+                    self.assertEqual(self.offered(option, ""), [value for value in values if value])
+        self.assertEqual(self.offered("--"), long_names)
+
+        manual = os.environ.get("BREVANTA_MANUAL", "")
+        if not manual:
+            self.skipTest("BREVANTA_MANUAL is not set")
+        section = Path(manual).read_text(encoding="utf-8").split("\n.SH OPTIONS\n", 1)[1].split("\n.SH ", 1)[0]
+        tags = set()
+        for tag in re.findall(r"^\.TP\n(.*)$", section, re.MULTILINE):
+            words = tag.split(" ", 1)[1].replace("\\-", "-").replace('"', "")
+            tags.add(re.sub(r"\s+,", ",", " ".join(words.split())))
+        self.assertEqual(tags, {re.sub(r"<(\w+)>", r"\1", head) for head in options})
+
+    def test_without_a_display_the_window_says_so_in_its_own_words(self):
+        # No core and no signal: the status is 1, the program's own.
+        name = Path(PROGRAM).name
+        try_help = f"Try '{name} --help' for more information.\n"
+        cases = {
+            "no command line": ([], {}, name + NO_DISPLAY + IN_THE_TERMINAL),
+            "a typo": (["--lis"], {}, f"{name}: Unknown option '--lis'; did you mean --list?\n" + try_help),
+            "a typo in capitals": (["--LIST"], {}, f"{name}: Unknown option '--LIST'; did you mean --list?\n" + try_help),
+            "Qt's options and no display": (["-style", "Fusion", "--reverse"], {}, name + NO_DISPLAY + IN_THE_TERMINAL),
+            "a platform Qt does not have": (["-platform", "bogus"], {}, name + NO_PLATFORM + IN_THE_TERMINAL),
+            "a display that does not answer": ([], {"DISPLAY": ":4711"}, name + NO_PLATFORM + IN_THE_TERMINAL),
+        }
+        for case, (arguments, extra, ending) in cases.items():
+            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
+                result = run(*arguments, cwd=folder, **extra)
+                self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
+                self.assertTrue(result.stderr.endswith(ending), result.stderr)
+                self.assertNotIn("This application failed to start", result.stderr)
+                self.assertEqual(list(Path(folder).iterdir()), [])
 
     def test_what_was_typed_is_shown_with_its_control_characters_visible(self):
         name = "bre\x1b[2Jvanta"
