@@ -63,6 +63,8 @@ void Announcer::Cancel() { pause_.stop(); }
 
 QString Announcer::Told() const { return text_->text(); }
 
+bool Announcer::Pending() const { return pause_.isActive(); }
+
 // Screen readers present a notification when it becomes showing, so a new
 // message hides the old one first.
 void Announcer::Tell() {

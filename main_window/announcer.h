@@ -33,6 +33,8 @@ public:
 
     // The last message told.
     QString Told() const;
+    // Whether a message waits for the pause, to be told when it ends.
+    bool Pending() const;
 
 private:
     class Observer;

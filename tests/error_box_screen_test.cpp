@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/window_fixture.h"
@@ -54,7 +53,7 @@ TEST_P(ErrorBoxOnScreen, ShowsTheTextAsTypedWhollyOnTheScreen) {
     MessageBoxReporter reporter;
     TForm1 form(reporter, DecimalSeparator("."));
     std::vector<Shown> shown;
-    const ErrorBoxWatch watch([&](QMessageBox& box) { shown.push_back(Read(box)); });
+    ErrorBoxWatch watch([&](QMessageBox& box) { shown.push_back(Read(box)); });
     form.show();
     WaitForFirstLoad(form);
     ASSERT_EQ(shown.size(), 1u);

@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <exception>
 #include <gtest/gtest.h>
 
@@ -54,7 +53,7 @@ TEST(ErrorBox, ModalWithTitleErrorIconAndOneOkButton) {
     QAccessible::Role role = QAccessible::NoRole;
     QList<QAbstractButton*> buttons;
     bool modal = false;
-    const ErrorBoxWatch watch([&](QMessageBox& box) {
+    ErrorBoxWatch watch([&](QMessageBox& box) {
         title = box.windowTitle();
         text = box.text();
         icon = box.icon();

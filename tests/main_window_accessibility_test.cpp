@@ -4,10 +4,11 @@
 // events are those the toolkit hands to its screen-reader bridge.
 #include <QAccessible>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -30,6 +31,7 @@ struct Heard {
 
 std::vector<Heard> heard;
 const Announcer* announcer = nullptr;
+QEventLoop* waiting = nullptr;  // ended by the next announcement
 
 void Record(QAccessibleEvent* event) {
     QObject* object = event->object();
@@ -37,6 +39,7 @@ void Record(QAccessibleEvent* event) {
                          static_cast<QWidget*>(object)->hasFocus();
     const bool told = event->type() == QAccessible::ObjectShow && object == announcer;
     heard.push_back({event->type(), object, focused, told ? announcer->Told() : QString()});
+    if (told && waiting != nullptr) waiting->quit();
 }
 
 QStringList Announcements() {
@@ -46,12 +49,15 @@ QStringList Announcements() {
     return told;
 }
 
-// Lets the announcer's pause run out, and as long again.
-void WaitOutThePause() {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2 * Announcer::kPauseMs + 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+// Runs the event loop until the announcer has told `count` messages in all:
+// the announcement's own event ends the wait, whose timer only bounds it.
+void WaitForAnnouncements(qsizetype count) {
+    if (Announcements().size() >= count) return;
+    QEventLoop loop;
+    waiting = &loop;
+    QTimer::singleShot(10 * Announcer::kPauseMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    waiting = nullptr;
 }
 
 // What a screen reader's arrival on the accessibility bus switches.
@@ -160,8 +166,10 @@ class WindowAnnounces : public Listened, public ::testing::WithParamInterface<Ch
 TEST_P(WindowAnnounces, TheNewComparisonOnceTheUserPauses) {
     GetParam().make(f);
     EXPECT_TRUE(Announcements().isEmpty()) << "before the pause";
-    WaitOutThePause();
+    EXPECT_TRUE(f.Announcements->Pending());
+    WaitForAnnouncements(1);
     EXPECT_EQ(Announcements(), QStringList{GetParam().told});
+    EXPECT_FALSE(f.Announcements->Pending()) << "told once, and nothing more to come";
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
@@ -196,13 +204,14 @@ using WindowSilent = Listened;
 TEST_F(WindowSilent, ALaterChangeReplacesAnAnnouncementNotYetTold) {
     Type(f.CityList2, Qt::Key_Down);  // Birmingham
     Type(f.CityList2, Qt::Key_Up);    // back to Auburn-Opelika
-    WaitOutThePause();
+    WaitForAnnouncements(1);
     ASSERT_EQ(Announcements().size(), 1);
+    EXPECT_FALSE(f.Announcements->Pending());
     EXPECT_TRUE(Announcements().first().startsWith("Comparable salary in Auburn-Opelika, Alabama: 106862 dollars."));
 
     // Told again after the next change: the announcer becomes showing anew.
     Type(f.CityList2, Qt::Key_Down);
-    WaitOutThePause();
+    WaitForAnnouncements(2);
     ASSERT_EQ(Announcements().size(), 2);
     EXPECT_TRUE(Announcements().last().startsWith("Comparable salary in Birmingham, Alabama:"));
 }
@@ -211,7 +220,8 @@ TEST_F(WindowSilent, NothingForChangesTheUserDidNotMake) {
     f.Guarded([&](const Deadline& action) { f.LoadStates(action); });
     f.Guarded([&](const Deadline& action) { f.UpdateComparison(action); });
     f.Guarded([&](const Deadline& action) { f.TimerTimer(action); });
-    WaitOutThePause();
+    // Nothing waits to be told, so nothing will be.
+    EXPECT_FALSE(f.Announcements->Pending());
     EXPECT_TRUE(Announcements().isEmpty());
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
@@ -221,7 +231,7 @@ TEST_F(WindowSilent, AnErrorDropsTheAnnouncementWaiting) {
     TypeSalary(f, "8");
     QTest::keyClick(f.TSalary, Qt::Key_Backspace);
     EXPECT_EQ(t.reporter.messages, QStringList{"'''' is not a valid integer value."});
-    WaitOutThePause();
+    EXPECT_FALSE(f.Announcements->Pending());
     EXPECT_TRUE(Announcements().isEmpty());
 }
 
@@ -233,7 +243,7 @@ TEST(WindowUnheard, NoDescriptionsAndNoAnnouncements) {
     ASSERT_FALSE(QAccessible::isActive());
     Type(f.CityList2, Qt::Key_Down);
     TypeSalary(f, "85000");
-    WaitOutThePause();
+    EXPECT_FALSE(f.Announcements->Pending());
     EXPECT_TRUE(f.CityList2->accessibleDescription().isEmpty());
     EXPECT_TRUE(f.TrackBar1->accessibleDescription().isEmpty());
     EXPECT_TRUE(f.Announcements->Told().isEmpty());

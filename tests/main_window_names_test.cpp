@@ -147,8 +147,9 @@ TEST(WindowHostile, APickerWhosePopupIsAListStillPicks) {
         QTest::mouseClick(picker, Qt::LeftButton);
         ASSERT_TRUE(view->isVisible());
         EXPECT_GE(view->mapToGlobal(QPoint()).y(), picker->mapToGlobal(QPoint(0, picker->height())).y()) << "below";
-        // The popup takes no click within a double click of the one that opened it.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // The popup takes no click within a double click of the one that opened
+        // it until the mouse moves, as a user's does on its way to a state.
+        QTest::mouseMove(view->viewport(), view->visualRect(view->currentIndex()).center());
     };
     open();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());

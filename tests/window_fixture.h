@@ -8,7 +8,7 @@
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -93,25 +93,34 @@ protected:
 };
 
 // While it lives, reads each error box the application shows, then closes it
-// with its OK button as a user would.
-class ErrorBoxWatch {
+// with its OK button as a user would: the box's showing starts it, and it runs
+// once the box's own event loop does, where a user's click would arrive.
+class ErrorBoxWatch final : public QObject {
 public:
     explicit ErrorBoxWatch(std::function<void(QMessageBox&)> read) : read_(std::move(read)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) return;
-            ++seen;
-            read_(*box);
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(10);
+        QApplication::instance()->installEventFilter(this);
     }
 
     int seen = 0;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr || event->type() != QEvent::Show || event->spontaneous()) return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown = QPointer<QMessageBox>(box)] {
+                if (shown == nullptr || !shown->isVisible()) return;
+                ++seen;
+                read_(*shown);
+                shown->button(QMessageBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
 private:
     std::function<void(QMessageBox&)> read_;
-    QTimer timer_;
 };
 
 // The seven result texts: caption, comparable salary, and the categories'

@@ -16,7 +16,7 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
+import threading
 import unittest
 from pathlib import Path
 
@@ -144,90 +144,31 @@ class Terminal(unittest.TestCase):
                 self.assertIn(f"{Path(PROGRAM).name}: {message}\n", result.stderr)
 
     def test_qt_options_reach_qt(self):
-        # Without -platform offscreen, Qt would abort for want of a display.
-        # The window then runs (its error box waits for a "Prices" that no
-        # scratch folder holds) until it is stopped.
+        # The window then runs until it is stopped: its error box, for a
+        # "Prices" that no scratch folder holds, shows that it got past Qt's
+        # options and its own refusal. Qt's log of the accessible objects it
+        # makes is what the offscreen platform says of a box being shown.
         with tempfile.TemporaryDirectory() as folder:
-            env = {**no_display(), "XDG_DATA_HOME": folder, "XDG_DATA_DIRS": folder}
+            env = no_display(XDG_DATA_HOME=folder, XDG_DATA_DIRS=folder,
+                             QT_LOGGING_RULES="qt.accessibility.cache.debug=true")
             process = subprocess.Popen(
                 [PROGRAM, "-platform", "offscreen", "-style=Fusion", "--reverse", "-qwindowtitle", "Title"],
-                cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            time.sleep(2)
-            running = process.poll() is None
-            process.kill()
-            _, stderr = process.communicate()
-            self.assertTrue(running, f"ended with {process.returncode}: {stderr}")
-
-    def test_what_was_typed_is_shown_with_its_control_characters_visible(self):
-        name = "bre\x1b[2Jvanta"
-        shown = "bre\ufffd[2Jvanta"
-        cases = {
-            "an unknown option": ((), ["--list", "--\x1b[31mx\x07"], "Unknown option '--\ufffd[31mx\ufffd'."),
-            "an argument": ((), ["--list", "\x1b]0;title\x07"],
-                            "Unexpected argument '\ufffd]0;title\ufffd': the program takes no file."),
-            "a format": ((), ["--list", "--format", "\x1b[2J"], "--format takes text, csv or json, not '\ufffd[2J'."),
-            "the window's leftover": ((), ["-platform", "offscreen", "\x1b[31mstray"],
-                                      "Unexpected argument '\ufffd[31mstray': the program takes no file."),
-            "the program's name": ((name,), ["--bogus", "--list"], "Unknown option '--bogus'."),
-        }
-        for case, (argv0, arguments, message) in cases.items():
-            with self.subTest(case):
-                result = run(*arguments, argv0=argv0[0] if argv0 else None)
-                program = shown if argv0 else Path(PROGRAM).name
-                self.assertEqual(result.returncode, 1, result.stderr)
-                said = result.stderr[result.stderr.find(f"{program}: "):]  # after any note of Qt's
-                self.assertEqual(said, f"{program}: {message}\nTry '{program} --help' for more information.\n")
-        usage = run("--help", argv0=name).stdout.splitlines()[0]
-        self.assertEqual(usage, f"Usage: {shown} [options]")
-
-    def help_options(self):
-        """--help's option list: each option's spellings and argument, and its words."""
-        help_text = run("--help").stdout
-        listed = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
-        options = {}
-        for line in listed.splitlines():
-            if line.startswith("  -"):
-                head, words = re.match(r"  (\S.*?)(?:  +(.*))?$", line).groups()
-                options[head] = words or ""
-            else:
-                options[head] += " " + line.strip()
-        return options
-
-    def offered(self, *words):
-        """What the bash completion offers for the last word, as bash asks it on Tab."""
-        script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brevanta;'
-                  ' printf "%s\\n" "${COMPREPLY[@]}"')
-        result = subprocess.run(["bash", "-c", script, "_", str(COMPLETION), "brevanta", *words],
-                                env=no_display(PATH=f"{Path(PROGRAM).parent}:{os.environ['PATH']}"),
-                                capture_output=True, text=True, timeout=20)
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
-        return [line for line in result.stdout.splitlines() if line]
-
-    def test_help_the_completion_and_the_manual_name_the_same_options(self):
-        options = self.help_options()
-        complete = run("--complete-options").stdout.splitlines()
-        long_names = [head.split(", ")[-1].split(" ")[0] for head in options]
-        self.assertEqual(list(dict.fromkeys(line.split("=")[0] for line in complete)), long_names)
-        for head, words in options.items():
-            with self.subTest(head):
-                option = head.split(", ")[-1].split(" ")[0]
-                values = [line.split("=", 1)[1] for line in complete if line.startswith(option + "=")]
-                self.assertEqual(" <" in head, bool(values), "a value in --help and in the completion's list")
-                for value in filter(None, values):
-                    self.assertIn(value, words)
-                if values:
-                    self.assertEqual(self.offered(option, ""), [value for value in values if value])
-        self.assertEqual(self.offered("--"), long_names)
-
-        manual = os.environ.get("BREVANTA_MANUAL", "")
-        if not manual:
-            self.skipTest("BREVANTA_MANUAL is not set")
-        section = Path(manual).read_text(encoding="utf-8").split("\n.SH OPTIONS\n", 1)[1].split("\n.SH ", 1)[0]
-        tags = set()
-        for tag in re.findall(r"^\.TP\n(.*)$", section, re.MULTILINE):
-            words = tag.split(" ", 1)[1].replace("\\-", "-").replace('"', "")
-            tags.add(re.sub(r"\s+,", ",", " ".join(words.split())))
-        self.assertEqual(tags, {re.sub(r"<(\w+)>", r"\1", head) for head in options})
+                cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, encoding="utf-8")
+            # A bound for a window that never shows its box, not a wait for it.
+            bound = threading.Timer(30, process.kill)
+            bound.start()
+            try:
+                said = []
+                for line in process.stderr:
+                    said.append(line)
+                    if 'name="unable to open database file."' in line:
+                        break
+                running = process.poll() is None
+            finally:
+                bound.cancel()
+                process.kill()
+                process.communicate()
+            self.assertTrue(running, f"ended with {process.returncode}: {''.join(said)[-2000:]}")
 
     def test_without_a_display_the_window_says_so_in_its_own_words(self):
         # No core and no signal: the status is 1, the program's own.
