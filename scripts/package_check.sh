@@ -8,7 +8,8 @@
 # Then installs it with apt-get: --help, --version, a wrong option,
 # Qt's option in a terminal answer, --list, a ranking of every place and one
 # comparison answer without a display, and the window refusing a leftover
-# argument on the offscreen platform; started as its desktop entry does (working
+# argument on the offscreen platform and saying, with no display, that it has
+# none; started as its desktop entry does (working
 # directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
 # user would close it and the program exits with 0. Every wait for the window
 # is a wait on X events (scripts/watch_window.py). Then purges the package and
@@ -96,13 +97,17 @@ done
 status=0; terminal -platform offscreen stray 2>"$work/stray" || status=$?
 [ "$status" -eq 1 ] && grep -q "Unexpected argument 'stray'" "$work/stray" ||
   fail "brevanta -platform offscreen stray ended with $status: $(cat "$work/stray")"
+# With no display at all, the window's program says so in its own words instead of Qt's abort.
+status=0; terminal 2>"$work/no-display" || status=$?
+[ "$status" -eq 1 ] && grep -q "^brevanta: no display for the window" "$work/no-display" ||
+  fail "brevanta with no display ended with $status: $(cat "$work/no-display")"
 # The terminal's answers from the installed "Prices", in a folder without one.
 places=$(terminal --list | grep -c ', ') || fail "brevanta --list ended with $?"
 rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv | tail -n +2 | wc -l)
 [ "$rows" -eq "$places" ] && [ "$rows" -gt 0 ] || fail "the ranking lists $rows of $places places"
 terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
   grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
-echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal"
+echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal and its word for no display"
 completion=/usr/share/bash-completion/completions/brevanta
 grep -qx "$completion" "$work/installed" || fail "the package installs no bash completion at $completion"
 offered=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c \
