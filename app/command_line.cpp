@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/process_start.h"
 #include "price_store/value_text.h"
+#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
 #include "types/categories.h"

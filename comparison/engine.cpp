@@ -5,7 +5,7 @@
 #include <limits>
 #include <numeric>
 
-#include "price_store/value_text.h"
+#include "shown_text/quote.h"
 #include "types/error.h"
 
 namespace brevanta {

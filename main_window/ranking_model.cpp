@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "price_store/value_text.h"
+#include "shown_text/characters.h"
+#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 
 namespace brevanta {
 namespace {
 
 int CompareFolded(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    const auto fold = [](char c) { return static_cast<unsigned char>(AsciiLower(c)); };
     const auto [ai, bi] =
         std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
     if (ai == a.end()) return bi == b.end() ? 0 : -1;
@@ -230,9 +231,7 @@ bool RankingModel::Contains(int row, const QString& text) const {
     const std::string_view city = places_.City(place);
     // A short name of printable ASCII is shown as stored; building every
     // shown name made a filter of 10^4 rows take 50 ms.
-    const bool plain = city.size() <= MaxQuotedCharacters &&
-                       std::all_of(city.begin(), city.end(), [](char c) { return c >= ' ' && c <= '~'; });
-    if (plain)
+    if (ShownAsItIs(city))
         return QLatin1StringView(city.data(), static_cast<qsizetype>(city.size())).contains(text, Qt::CaseInsensitive);
     return QString::fromStdString(ShownName(city)).contains(text, Qt::CaseInsensitive);
 }

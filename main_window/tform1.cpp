@@ -21,6 +21,7 @@
 #include "main_window/salary_accessible.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
+#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 
 // Throughout this file, a block that holds a QSignalBlocker ends before the

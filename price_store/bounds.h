@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "shown_text/quote.h"
+
 // Every bound the program sets on what a price file can cost it, each with
 // what it guards. Views and triggers are off, so the file runs no SQL of its
 // own: what remains bounds the table, its schema and the answers. A real price
@@ -69,8 +71,7 @@ inline constexpr int MaxExpressionDepth = 100;
 // PData as a view; virtual generated columns, whose expressions run on every
 // read; a FIFO or other non-regular file, whose opening would block.
 
-// What is shown of a name or a quoted value, in characters: no real place's
-// name is longer, and laying out more would stall a list or a label.
-inline constexpr std::size_t MaxQuotedCharacters = 256;
+// What is shown of a name or a quoted value, in characters:
+// MaxQuotedCharacters, beside what shows them (shown_text/quote.h).
 
 }  // namespace brevanta

@@ -3,7 +3,8 @@
 #include "types/error.h"
 #include "price_store/readonly_vfs.h"
 #include "price_store/sqlite_process.h"
-#include "price_store/value_text.h"
+#include "shown_text/characters.h"
+#include "shown_text/quote.h"
 
 #include <algorithm>
 #include <string>
@@ -14,10 +15,7 @@ namespace brevanta {
 namespace {
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) {
-        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-    });
+    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // A URI, so that the shared-memory file of a WAL database is only ever read.

@@ -3,6 +3,7 @@
 #include "price_store/database.h"
 #include "types/error.h"
 #include "price_store/value_text.h"
+#include "shown_text/quote.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include "shown_text/shown_text.h"
 
-#include "price_store/value_text.h"
+#include "shown_text/quote.h"
 
 namespace brevanta {
 namespace {

@@ -4,7 +4,8 @@
 #include <array>
 #include <memory>
 
-#include "price_store/value_text.h"
+#include "shown_text/columns.h"
+#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 #include "types/categories.h"
 

@@ -1,14 +1,13 @@
 #include "terminal/areas.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <bit>
 #include <functional>
 #include <numeric>
 
-#include "price_store/value_text.h"
-#include "terminal/output.h"
+#include "shown_text/characters.h"
+#include "shown_text/folding.h"
+#include "shown_text/quote.h"
 #include "terminal/typed_forms.h"
 #include "types/error.h"
 
@@ -28,12 +27,6 @@ struct Matches {
     }
 };
 
-// Shown as stored, and matched by ASCII's letter case alone.
-bool PlainAscii(std::string_view text) {
-    return text.size() <= MaxQuotedCharacters &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 enum class Fit { None, Contains, Prefix, Exact };
 
 // Both texts already folded.
@@ -44,11 +37,9 @@ Fit FitOf(std::string_view text, std::string_view typed, bool containsToo) {
     return Fit::None;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The same fit for ASCII on both sides, where letter case is ASCII's alone.
+// The same fit for ASCII on both sides, which Folded() only lower-cases.
 Fit AsciiFitOf(std::string_view text, std::string_view typed, bool containsToo) {
-    auto same = [](char a, char b) { return Lower(a) == Lower(b); };
+    auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
     if (typed.size() <= text.size() && std::equal(typed.begin(), typed.end(), text.begin(), same))
         return typed.size() == text.size() ? Fit::Exact : Fit::Prefix;
     if (containsToo && std::search(text.begin(), text.end(), typed.begin(), typed.end(), same) != text.end())
@@ -56,14 +47,14 @@ Fit AsciiFitOf(std::string_view text, std::string_view typed, bool containsToo) 
     return Fit::None;
 }
 
-// Matches one text form of the places against what was typed.
+// Matches the places' shown texts against what was typed, both Folded().
 class Matcher {
 public:
     Matcher(std::string_view typed, bool containsToo)
-        : utf8_(typed), folded_(Folded(typed)), ascii_(PlainAscii(utf8_) || utf8_.empty()), containsToo_(containsToo) {}
+        : utf8_(typed), folded_(Folded(typed)), ascii_(IsAscii(utf8_)), containsToo_(containsToo) {}
 
-    Fit operator()(const std::string& text, bool plain) const {
-        if (plain && ascii_) return AsciiFitOf(text, utf8_, containsToo_);
+    Fit operator()(std::string_view text) const {
+        if (ascii_ && IsAscii(text)) return AsciiFitOf(text, utf8_, containsToo_);
         return FitOf(Folded(text), folded_, containsToo_);
     }
 
@@ -104,16 +95,14 @@ PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
     : places_(places), repeated_(places.size(), false) {
     for (const std::string& state : places.States())
         shownStates_.push_back(MessageQuote(state));
-    // Rows whose names read alike once case is folded get their IDs, so each
-    // has a spelling of its own. Each folded name is hashed as it is folded,
-    // not kept: a hash and the row's index share one number, sorted; rows
-    // whose hashes meet are compared whole.
-    auto key = [&](std::size_t i) {
-        return Folded(std::string(Bare(City(i))) + ", " + std::string(Bare(State(places.StateOf(i)))));
-    };
+    // Rows whose names read alike (ReadAlikeKey) get their IDs, so each has
+    // a spelling of its own. Each key is hashed as it is made, not kept: a
+    // hash and the row's index share one number, sorted; rows whose hashes
+    // meet are compared whole.
     std::vector<std::string> foldedStates;
-    for (const std::string& state : shownStates_)
-        foldedStates.push_back(", " + Folded(Bare(state)));
+    for (const std::string& state : places.States())
+        foldedStates.push_back(", " + ReadAlikeKey(state));
+    auto key = [&](std::size_t i) { return ReadAlikeKey(places.City(i)) + foldedStates[places.StateOf(i)]; };
     const int indexBits = std::bit_width(places.size());
     std::vector<std::uint64_t> hashed;
     hashed.reserve(places.size());
@@ -122,12 +111,12 @@ PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
         // FNV-1a over the bytes key(i) holds.
         std::uint64_t hash = 0xcbf29ce484222325;
         const auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3; };
-        if (const std::string_view city = places.City(i); PlainAscii(city)) {
-            // Shown as stored, and folded byte by byte.
+        if (const std::string_view city = places.City(i); ShownAsItIs(city)) {
+            // Shown as stored, and folded byte by byte: ASCII needs no NFC and holds no default-ignorable.
             for (const char c : city)
-                add(Lower(c));
+                add(AsciiLower(c));
         } else {
-            for (const char c : Folded(Bare(City(i))))
+            for (const char c : ReadAlikeKey(city))
                 add(c);
         }
         for (const char c : foldedStates[places.StateOf(i)])
@@ -177,22 +166,14 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
             if (fit == Fit::Contains) contains.Add(named);
         };
         for (std::uint32_t i = 0; statesToo && i < places.States().size(); ++i) {
-            const std::string& state = names.State(i);
-            const bool plain = PlainAscii(state);
-            Fit fit = coded == i ? Fit::Exact : fitOf(state, plain);
-            if (!plain) fit = std::max(fit, fitOf(std::string(Bare(state)), false));
+            const Fit fit = coded == i ? Fit::Exact : fitOf(names.State(i));
             consider({true, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
             text.clear();
             names.AppendPlace(text, i);
-            const bool plain = PlainAscii(text);
-            Fit fit = fitOf(text, plain);
-            if (!plain)
-                fit = std::max(fit, fitOf(std::string(Bare(names.City(i))) + ", " +
-                                              std::string(Bare(names.State(places.StateOf(i)))) + names.Suffix(i),
-                                          false));
+            const Fit fit = fitOf(text);
             if (!containsToo && fit >= Fit::Prefix) placesBegun.Add({false, i});
             consider({false, i}, containsToo ? std::min(fit, Fit::Contains) : fit);
         }

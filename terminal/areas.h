@@ -13,7 +13,7 @@ namespace brevanta::terminal {
 // The names of the places as the terminal shows them: as the window shows
 // them (ShownName), in UTF-8. A name that could reorder the text around it is
 // shown isolated (U+2068 … U+2069); --from and --to take it with or without
-// those marks.
+// those marks, as they take any text Folded().
 class PlaceNames {
 public:
     // Fails with DeadlinePassed where `deadline` passes while it reads the names.
@@ -23,7 +23,8 @@ public:
     const std::string& State(std::uint32_t state) const { return shownStates_[state]; }
     std::string City(std::size_t place) const;
     // "City, State", the form --from and --to take and --list prints; where
-    // two rows read alike (letter case ignored), each ends in " #" and its ID.
+    // two rows read alike (ReadAlikeKey() of their city and of their state),
+    // each ends in " #" and its ID.
     std::string Place(std::size_t place) const;
     // The same, appended to `to`: a pass over a million places keeps one buffer.
     void AppendPlace(std::string& to, std::size_t place) const;
@@ -50,12 +51,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Finds what `typed` (UTF-8) names, letter case ignored (Folded()): the one
-// place (or state, by name or postal code) it equals, else the one it begins,
-// else the one it names as people write places (NaturalMatches). Otherwise
-// throws PlaceError naming up to ten candidates: those it fits, or else those
-// that contain it, or else the nearest names. `option` names the option in the
-// message. A state taken where the text also begins places says so in `note`.
+// Finds what `typed` (UTF-8) names, both Folded(): the one place (or state, by
+// name or postal code) it equals, else the one it begins, else the one it
+// names as people write places (NaturalMatches). Otherwise throws PlaceError
+// naming up to ten candidates: those it fits, or else those that contain it,
+// or else the nearest names. `option` names the option in the message. A
+// state taken where the text also begins places says so in `note`.
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 

@@ -1,30 +1,14 @@
 #include "terminal/output.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <new>
 
-#include "terminal/characters.h"
+#include "shown_text/columns.h"
 
 namespace brevanta::terminal {
 namespace {
-
-// The columns a terminal gives one character: a byte that starts none is shown
-// as one replacement character; combining marks and format characters take none.
-std::size_t Width(std::int32_t c) {
-    if (c < 0) return 1;
-    switch (utf8proc_category(c)) {
-        case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_ME:
-        case UTF8PROC_CATEGORY_CF:
-            return 0;
-        default:
-            return static_cast<std::size_t>(utf8proc_charwidth(c));
-    }
-}
 
 void AppendNumber(std::string& to, std::int64_t number) {
     char digits[24];
@@ -147,16 +131,6 @@ void RecordWriter::End() {
     if (format_ == Format::Json) out_ << (first_ ? "]" : "\n]") << (wrapped_ ? "}\n" : "\n");
 }
 
-std::size_t Columns(std::string_view text) {
-    if (IsAscii(text)) return text.size();
-    std::size_t columns = 0;
-    EachCharacter(text, [&](std::int32_t c, std::string_view) {
-        columns += Width(c);
-        return true;
-    });
-    return columns;
-}
-
 std::string Padded(std::string_view text, std::size_t columns, bool right) {
     std::string padded;
     AppendPadded(padded, text, columns, right);
@@ -169,24 +143,6 @@ void AppendPadded(std::string& to, std::string_view text, std::size_t columns, b
     if (right) to.append(blanks, ' ');
     to.append(text);
     if (!right) to.append(blanks, ' ');
-}
-
-std::string Cut(std::string_view text, std::size_t columns) {
-    if (Columns(text) <= columns) return std::string(text);
-    // An isolated name keeps its isolation whole, so the cut cannot turn the rest of the line.
-    if (const std::string_view bare = Bare(text); bare.size() != text.size())
-        return std::string(IsolateOpen) + Cut(bare, columns) + std::string(IsolateClose);
-    if (columns == 0) return {};
-    std::string cut;
-    std::size_t used = 0;
-    EachCharacter(text, [&](std::int32_t c, std::string_view character) {
-        const std::size_t width = Width(c);
-        if (used + width + 1 > columns) return false;
-        cut.append(character);
-        used += width;
-        return true;
-    });
-    return cut + "\u2026";
 }
 
 }  // namespace brevanta::terminal

@@ -66,16 +66,9 @@ private:
     bool wrapped_ = false;
 };
 
-// The columns a terminal gives a UTF-8 text: a wide (East Asian) character
-// takes two, a combining mark or a format character none.
-std::size_t Columns(std::string_view text);
-
 // `text` padded with blanks to `columns`, on the right or (right-aligned) the left.
 std::string Padded(std::string_view text, std::size_t columns, bool right = false);
 // The same, added to the end of `to`.
 void AppendPadded(std::string& to, std::string_view text, std::size_t columns, bool right = false);
-
-// `text` cut to at most `columns` columns, ending in "…" where it was cut.
-std::string Cut(std::string_view text, std::size_t columns);
 
 }  // namespace brevanta::terminal

@@ -1,10 +1,9 @@
 #include "terminal/typed_forms.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 
-#include "terminal/characters.h"
+#include "shown_text/characters.h"
+#include "shown_text/folding.h"
 #include "terminal/us_states.h"
 #include "types/error.h"
 
@@ -43,7 +42,7 @@ std::vector<std::uint32_t> StatesNamed(const PlaceNames& names, std::string_view
     std::vector<std::uint32_t> whole, start;
     if (typed.empty()) return whole;
     for (std::uint32_t i = 0; i < names.Of().States().size(); ++i) {
-        const std::string state = Folded(Bare(names.State(i)));
+        const std::string state = Folded(names.State(i));
         if (state == typed)
             whole.push_back(i);
         else if (state.starts_with(typed))
@@ -85,35 +84,6 @@ std::size_t Distance(const std::u32string& a, const std::u32string& b, std::size
 
 }  // namespace
 
-std::string Folded(std::string_view text) {
-    if (IsAscii(text)) {
-        std::string lower(text);
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return lower;
-    }
-    std::string folded;
-    folded.reserve(text.size());
-    EachCharacter(text, [&](std::int32_t c, std::string_view character) {
-        if (c < 0) {
-            folded += character;
-        } else if (c == 0x130 || c == 0x131) {
-            folded += 'i';
-        } else {
-            utf8proc_int32_t mapped[8];
-            int boundary = 0;
-            const utf8proc_ssize_t count = utf8proc_decompose_char(c, mapped, 8, UTF8PROC_CASEFOLD, &boundary);
-            for (utf8proc_ssize_t i = 0; i < count && i < 8; ++i) {
-                utf8proc_uint8_t encoded[4];
-                const utf8proc_ssize_t n = utf8proc_encode_char(mapped[i], encoded);
-                folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
-            }
-        }
-        return true;
-    });
-    return folded;
-}
-
 std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_view typed) {
     const std::string code = Folded(Trimmed(typed));
     if (code.size() != 2) return std::nullopt;
@@ -121,7 +91,7 @@ std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_vi
         if (Folded(known.code) != code) continue;
         const auto& states = names.Of().States();
         for (std::uint32_t i = 0; i < states.size(); ++i)
-            if (Folded(Bare(names.State(i))) == Folded(known.name)) return i;
+            if (Folded(names.State(i)) == Folded(known.name)) return i;
     }
     return std::nullopt;
 }
@@ -151,7 +121,7 @@ std::vector<std::size_t> NaturalMatches(const PlaceNames& names, std::string_vie
     std::vector<std::size_t> whole, start;
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-        const std::string city = Folded(Bare(names.City(i)));
+        const std::string city = Folded(names.City(i));
         const std::vector<std::string_view> parts = Parts(city);
         Fit best = None;
         for (const Reading& reading : readings) {
@@ -179,10 +149,10 @@ std::vector<std::size_t> NearestPlaces(const PlaceNames& names, std::string_view
     const Places& places = names.Of();
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-        const std::string city = Folded(Bare(names.City(i)));
-        std::size_t best = Distance(wanted, CodePoints(Folded(Bare(names.Place(i)))), limit);
+        const std::string city = Folded(names.City(i));
+        std::size_t best = Distance(wanted, CodePoints(Folded(names.Place(i))), limit);
         best = std::min(best, Distance(wanted, CodePoints(city), limit));
-        const std::string state = ", " + Folded(Bare(names.State(places.StateOf(i))));
+        const std::string state = ", " + Folded(names.State(places.StateOf(i)));
         for (const std::string_view part : Parts(city)) {
             best = std::min(best, Distance(wanted, CodePoints(part), limit));
             best = std::min(best, Distance(wanted, CodePoints(std::string(part) + state), limit));

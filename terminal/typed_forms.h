@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "terminal/areas.h"
-#include "terminal/characters.h"
 
 namespace brevanta::terminal {
 
-// `text` with Unicode's full case folding, except that the dotted capital I
-// (U+0130) and the dotless small i (U+0131) fold to "i", so "İZMİR", "IZMIR"
-// and "izmir" all name "İzmir". A byte that starts no UTF-8 character is kept.
-std::string Folded(std::string_view text);
+// What follows compares texts Folded() (shown_text/folding.h): letter case,
+// Unicode's spellings of one character and what is never seen do not count.
 
 // The state (an index into the places' states) whose two-letter postal code
 // `typed` is, letter case ignored.

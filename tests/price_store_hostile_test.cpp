@@ -4,7 +4,7 @@
 // query works once the cause is gone.
 #include "tests/hostile_file.h"
 #include "tests/lock_holder.h"
-#include "price_store/value_text.h"
+#include "shown_text/quote.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

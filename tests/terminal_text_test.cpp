@@ -1,5 +1,5 @@
-// The terminal's own text work without Qt: the columns a terminal gives a
-// name, and letter case ignored by Unicode's case folding when a place is named.
+// The terminal's own text work without Qt: places named with letter case
+// ignored by Unicode's case folding.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,30 +12,6 @@
 
 namespace brevanta::test {
 namespace {
-
-struct ColumnsCase {
-    const char* name;
-    const char* text;
-    std::size_t columns;
-};
-void PrintTo(const ColumnsCase& c, std::ostream* out) { *out << c.name; }
-
-class TerminalColumns : public ::testing::TestWithParam<ColumnsCase> {};
-
-TEST_P(TerminalColumns, AsATerminalShowsThem) { EXPECT_EQ(terminal::Columns(GetParam().text), GetParam().columns); }
-
-INSTANTIATE_TEST_SUITE_P(Text, TerminalColumns,
-                         ::testing::Values(ColumnsCase{"Ascii", "Austin, Texas", 13},
-                                           ColumnsCase{"Accented", "\u00C9vora", 5},
-                                           ColumnsCase{"Wide", "\u6771\u4EAC", 4},
-                                           ColumnsCase{"CombiningMark", "e\u0301", 1},
-                                           ColumnsCase{"EnclosingMark", "1\u20DD", 1},
-                                           ColumnsCase{"IsolationMarks", "\u2068\u05E2\u05D9\u05E8\u2069", 3},
-                                           ColumnsCase{"NotUtf8",
-                                                       "a\xFF"
-                                                       "b",
-                                                       3}),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 struct FindCase {
     const char* name;

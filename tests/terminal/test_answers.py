@@ -53,15 +53,18 @@ def environment(**extra):
 
 
 class Folder:
-    """A scratch working folder whose "Prices" holds `rows`; None: no file."""
+    """A scratch working folder whose "Prices" holds `rows`; None: no file. A
+    value given as bytes is stored as text of those bytes, UTF-8 or not."""
 
-    def __init__(self, rows):
+    def __init__(self, rows, schema=SCHEMA):
         self._dir = tempfile.TemporaryDirectory()
         self.path = Path(self._dir.name)
         if rows is not None:
             with sqlite3.connect(self.path / "Prices") as db:
-                db.execute(SCHEMA)
-                db.executemany("INSERT INTO PData VALUES (?,?,?,?,?,?,?,?,?)", rows)
+                db.execute(schema)
+                for row in rows:
+                    values = ",".join("CAST(? AS TEXT)" if isinstance(v, bytes) else "?" for v in row)
+                    db.execute(f"INSERT INTO PData VALUES ({values})", row)
             db.close()
 
     def run(self, *arguments, **extra):
@@ -75,11 +78,12 @@ class Folder:
 
 class WithFile(unittest.TestCase):
     ROWS = SAMPLE
+    SCHEMA = SCHEMA
 
     def setUp(self):
         if not PROGRAM:
             self.skipTest("BREVANTA_PROGRAM is not set")
-        self.folder = Folder(self.ROWS)
+        self.folder = Folder(self.ROWS, self.SCHEMA)
         self.addCleanup(self.folder.close)
 
     def answer(self, *arguments, **extra):

@@ -80,6 +80,38 @@ class TypedNames(WithFile):
                 self.assertIn(message, err)
 
 
+# Pairs of names that read alike, each pair in a state of its own: after the
+# stand-ins, case folding, NFC, without what is never seen and cut as shown.
+LONG_START = "x" * 299
+READ_ALIKE = {
+    "composed and decomposed": ("Caf\u00e9", "Cafe\u0301"),
+    "a zero-width space": ("Austin", "Aus\u200btin"),
+    "its own isolation marks": ("Dallas", "\u2068Dallas\u2069"),
+    "equal up to the cut": (LONG_START + "a", LONG_START + "b"),
+    "letter case and a byte that is no UTF-8": (b"M\xfcnster", b"M\xfdNSTER"),
+}
+
+
+class ReadAlike(WithFile):
+    # Each row's figures its own: from Home at 100000 $, row i's comparable salary is 100000 * (1 + i).
+    ROWS = [(1, "Home", "Home", 1.0, 0, 0, 0, 0, 0)] + [
+        (2 + 2 * k + j, f"State {k}", pair[j], 2.0 + 2 * k + j, 0, 0, 0, 0, 0)
+        for k, pair in enumerate(READ_ALIKE.values()) for j in (0, 1)]
+
+    def test_every_place_has_a_spelling_of_its_own(self):
+        listed = self.records("--list")
+        for k, name in enumerate(READ_ALIKE):
+            with self.subTest(name):
+                rows = listed[1 + 2 * k:3 + 2 * k]
+                spellings = [row["place"] for row in rows]
+                self.assertEqual([s[s.rindex(" #"):] for s in spellings], [f" #{2 + 2 * k}", f" #{3 + 2 * k}"])
+                for j, spelling in enumerate(spellings):
+                    answer = self.records("--from", "Home", "--to", spelling, "--salary", "100000")[0]
+                    self.assertEqual((answer["place"], answer["comparable_salary"]),
+                                     (spelling, 100000 * (2 + 2 * k + j)))
+                    ranked = json.loads(self.answer("--from", spelling, "--salary", "1", "--format", "json"))
+                    self.assertEqual(ranked["home"], spelling)
+
 
 # A long name, to be cut on a terminal and whole everywhere else.
 LONG = "Bremerton-Silverdale-Port Orchard-Kennewick-Richland-Pasco-Walla Walla-Wenatchee"
