@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "shown_text/characters.h"
 #include "shown_text/columns.h"
+#include "shown_text/quote.h"
 
 namespace brevanta::terminal {
 namespace {
@@ -16,13 +18,25 @@ void AppendNumber(std::string& to, std::int64_t number) {
     to.append(digits, end);
 }
 
+// `text` with each control character and each byte that is not UTF-8 as ControlMark.
+std::string WithoutControls(std::string_view text) {
+    std::string clean;
+    EachCharacter(text, [&](std::int32_t c, std::string_view character) {
+        clean.append(c < 0 || IsControl(c) ? ControlMark : character);
+        return true;
+    });
+    return clean;
+}
+
 void AppendCsvField(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
         AppendNumber(to, *number);
         return;
     }
-    const std::string& text = std::get<std::string>(cell);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    std::string_view text = std::get<std::string>(cell);
+    std::string cleaned;
+    if (!IsPrintableAscii(text)) text = cleaned = WithoutControls(text);
+    if (text.find_first_of(",\"") == std::string_view::npos) {
         to += text;
         return;
     }
@@ -34,24 +48,34 @@ void AppendCsvField(std::string& to, const Cell& cell) {
     to += '"';
 }
 
+void AppendJsonEscape(std::string& to, std::int32_t c) {
+    constexpr char kHex[] = "0123456789abcdef";
+    to += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        to += kHex[(c >> shift) & 15];
+}
+
 void AppendJsonValue(std::string& to, const Cell& cell) {
     if (const auto* number = std::get_if<std::int64_t>(&cell)) {
         AppendNumber(to, *number);
         return;
     }
+    const std::string& text = std::get<std::string>(cell);
     to += '"';
-    for (const char c : std::get<std::string>(cell)) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Character character = CharacterAt(text, pos);
+        const std::int32_t c = character.code;
+        pos += character.bytes.size();
         if (c == '"' || c == '\\') {
             to += '\\';
-            to += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            constexpr char kHex[] = "0123456789abcdef";
-            to += "\\u00";
-            to += kHex[byte >> 4];
-            to += kHex[byte & 15];
+            to += static_cast<char>(c);
+        } else if (c < 0) {
+            to += ControlMark;
+        } else if (IsControl(c) || c == 0x2028 || c == 0x2029) {
+            // Escaped line and paragraph separators keep the answer a valid JavaScript string too.
+            AppendJsonEscape(to, c);
         } else {
-            to += c;
+            to += character.bytes;
         }
     }
     to += '"';

@@ -46,10 +46,13 @@ private:
 using Cell = std::variant<std::string, std::int64_t>;
 
 // Rows with named fields as csv (RFC 4180: a header row, CRLF, fields quoted
-// where they hold a comma, a quote or a line break) or as a json array of
+// where they hold a comma or a quote) or as a json array of
 // objects. Numbers are plain digits with an optional "-", whatever the locale.
 // Json with `about` is an object: those fields, then the rows as "rows"; csv
-// writes the rows alone.
+// writes the rows alone. Whatever text it is given, what it writes is UTF-8
+// that no control character reaches raw: a byte that is not UTF-8 is written
+// as U+FFFD; json escapes C0 and C1 controls and DELETE ("\u0085"), csv
+// writes each as U+FFFD too (ControlMark).
 class RecordWriter {
 public:
     RecordWriter(Output& out, Format format, std::vector<std::string_view> fields,

@@ -1,5 +1,6 @@
 // The terminal's own text work without Qt: places named with letter case
-// ignored by Unicode's case folding.
+// ignored by Unicode's case folding, and records that no byte of a name can
+// break.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -184,6 +185,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   "  Dallas-Fort Worth-Arlington, Texas\nbrevanta --list shows every place."},
                       UnknownCase{"NothingNear", "Qqqqqqq",
                                   "--from 'Qqqqqqq' names no place.\nbrevanta --list shows every place."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RecordCase {
+    const char* name;
+    std::string text;
+    std::string json;  // the field as json writes it
+    std::string csv;   // and as csv does
+};
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordText : public ::testing::TestWithParam<RecordCase> {};
+
+// Whatever bytes a field is given, json stays parseable UTF-8 and neither
+// format lets a control character through raw.
+TEST_P(RecordText, NoByteBreaksARecord) {
+    for (const terminal::Format format : {terminal::Format::Json, terminal::Format::Csv}) {
+        terminal::Output out;
+        terminal::RecordWriter records(out, format, {"place"});
+        records.Row({GetParam().text});
+        records.End();
+        EXPECT_EQ(out.Held(), format == terminal::Format::Json ? "[\n  {\"place\": \"" + GetParam().json + "\"}\n]\n"
+                                                               : "place\r\n" + GetParam().csv + "\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, RecordText,
+    ::testing::Values(
+        RecordCase{"AsItIs", "\u00C9vora", "\u00C9vora", "\u00C9vora"},
+        RecordCase{"QuotesAndComma", "A \"B\", C", "A \\\"B\\\", C", "\"A \"\"B\"\", C\""},
+        RecordCase{"AsciiControls", "a\x1b[2J\n\x7f", "a\\u001b[2J\\u000a\\u007f", "a\uFFFD[2J\uFFFD\uFFFD"},
+        RecordCase{"C1Controls", "a\u0085b\u009b", "a\\u0085b\\u009b", "a\uFFFDb\uFFFD"},
+        RecordCase{"RawC1Bytes", "\x9b\x9d\x90\x9c", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        RecordCase{"Surrogate", "\xed\xa0\x80,", "\uFFFD\uFFFD\uFFFD,", "\"\uFFFD\uFFFD\uFFFD,\""},
+        RecordCase{"LineSeparator", "a\u2028b", "a\\u2028b", "a\u2028b"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -260,6 +260,9 @@ class HostileNames(WithFile):
         "line breaks": "Line\nBreak\r\u2028",
         "direction controls": "\u202eevil\u202c",
         "right-to-left letters": "\u05e2\u05d9\u05e8",
+        # Stored as bytes: 8-bit CSI, OSC, DCS and ST, and bytes that are no UTF-8 at all.
+        "8-bit controls": b"Csi\x9b2J Osc\x9d0;t\x9c Dcs\x90q\x9c",
+        "not UTF-8": b"Bad\xff\xc3(\xed\xa0\x80\xf4\x90\x80\x80",
     }
     ROWS = [(1, "Home", "Home", 1.0, 0, 0, 0, 0, 0)] + [
         (i + 2, "Bad\x1b[2J\u202e", name, 1.0 + i, 0, 0, 0, 0, 0) for i, name in enumerate(NAMES.values())]
@@ -274,6 +277,8 @@ class HostileNames(WithFile):
                 with self.subTest(form=form, arguments=arguments):
                     out = self.answer(*arguments, "--format", form)
                     self.assertSafe(out)
+                    if form == "json":
+                        json.loads(out)
                     if form == "text":
                         # One line per area, and the states' or the headings'; every
                         # name holding direction controls isolated.
@@ -288,6 +293,9 @@ class HostileNames(WithFile):
         # Every form shows a name as the window does: balanced, and isolated
         # where it could reorder the text around it.
         self.assertIn("Line\u21b5Break\u21b5\u21b5, \u2068Bad\ufffd[2J\u202e\u202c\u2069", places)
+        # A byte that is no UTF-8, or a raw C1 control, shows as U+FFFD, one each.
+        self.assertIn("Csi\ufffd2J Osc\ufffd0;t\ufffd Dcs\ufffdq\ufffd, \u2068Bad\ufffd[2J\u202e\u202c\u2069", places)
+        self.assertIn("Bad" + "\ufffd" * 2 + "(" + "\ufffd" * 7 + ", \u2068Bad\ufffd[2J\u202e\u202c\u2069", places)
         lines = [line for line in self.answer("--list").splitlines() if ", " in line]
         self.assertEqual(places, lines)
         # Typed as listed, or without the isolation the display adds.
