@@ -5,6 +5,8 @@
 #include <functional>
 #include <numeric>
 
+#include "price_store/database.h"
+#include "price_store/price_store.h"
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
 #include "shown_text/quote.h"
@@ -87,6 +89,29 @@ void SortUniform(std::vector<std::uint64_t>& numbers) {
         std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
                   sorted.begin() + static_cast<std::ptrdiff_t>(ends[bucket]));
     numbers.swap(sorted);
+}
+
+// Places that read alike and share their ID, which no spelling tells apart:
+// the file is at fault, as a ranking of them says (SharedIdMessage).
+void RefuseUntellable(const PlaceNames& names, const Matches& matches) {
+    const Places& places = names.Of();
+    const Named& first = matches.first.front();
+    if (matches.count > matches.first.size() || first.isState) return;
+    const std::string spelling = Folded(names.Place(first.index));
+    std::vector<std::string> shown;  // each name as it is shown, once
+    for (const Named& named : matches.first) {
+        if (named.isState || places.ID(named.index) != places.ID(first.index) ||
+            Folded(names.Place(named.index)) != spelling)
+            return;
+        std::string name = names.City(named.index) + ", " + names.State(places.StateOf(named.index));
+        if (std::find(shown.begin(), shown.end(), name) == shown.end()) shown.push_back(std::move(name));
+    }
+    if (shown.size() == 1) throw Error(SharedIdMessage(places.Path(), places.Key(first.index)));
+    std::string listed;
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        listed += (k == 0 ? "\"" : k + 1 == shown.size() ? " and \"" : ", \"") + shown[k] + "\"";
+    throw Error(BoundMessage(places.Path(), "gives ID " + std::to_string(places.ID(first.index)) +
+                                                " to rows whose names read alike: " + listed));
 }
 
 }  // namespace
@@ -198,6 +223,7 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
     if (exact.count == 0 && prefix.count == 1) return prefix.first.front();
 
     const Matches& shown = exact.count > 0 ? exact : prefix.count > 0 ? prefix : contains;
+    if (exact.count > 0 || prefix.count > 0) RefuseUntellable(names, shown);
     std::string message;
     std::vector<Named> listed(shown.first);
     if (exact.count > 0 || prefix.count > 0) {

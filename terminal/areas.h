@@ -56,7 +56,10 @@ public:
 // names as people write places (NaturalMatches). Otherwise throws PlaceError
 // naming up to ten candidates: those it fits, or else those that contain it,
 // or else the nearest names. `option` names the option in the message. A
-// state taken where the text also begins places says so in `note`.
+// state taken where the text also begins places says so in `note`. Where what
+// it fits is rows that read alike and share their ID, which nothing typed can
+// tell apart, it throws Error with the price file's fault: SharedIdMessage()
+// for one name, else "… gives ID 2 to rows whose names read alike: "…" and "…"".
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 

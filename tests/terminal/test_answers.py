@@ -22,6 +22,8 @@ import ctest_main  # noqa: E402
 PROGRAM = os.environ.get("BREVANTA_PROGRAM", "")
 SCHEMA = ("CREATE TABLE PData (ID INTEGER PRIMARY KEY, State TEXT, City TEXT, Coef REAL, Groceries INTEGER,"
           ' Housing INTEGER, Utilities INTEGER, Transportation INTEGER, "Health Care" INTEGER)')
+# No key and no types: IDs repeat, and an ID stored as text stays text.
+UNTYPED = 'CREATE TABLE PData (ID, State, City, Coef, Groceries, Housing, Utilities, Transportation, "Health Care")'
 FIELDS = ["place", "city", "state", "comparable_salary", "groceries", "housing", "utilities", "transportation",
           "health_care"]
 

@@ -13,7 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import ctest_main  # noqa: E402
-from test_answers import PROGRAM, SAMPLE, WithFile, environment  # noqa: E402
+from test_answers import PROGRAM, SAMPLE, UNTYPED, Folder, WithFile, environment  # noqa: E402
 
 # Names in the shipped file's manner; two Ohio rows read alike once case is folded.
 PEOPLES = [
@@ -111,6 +111,35 @@ class ReadAlike(WithFile):
                                      (spelling, 100000 * (2 + 2 * k + j)))
                     ranked = json.loads(self.answer("--from", spelling, "--salary", "1", "--format", "json"))
                     self.assertEqual(ranked["home"], spelling)
+
+
+# Rows that read alike and share their ID: nothing typed can tell them apart,
+# and the file is at fault, as a ranking of them says.
+UNTELLABLE = {
+    "one name and one ID": ([(2, "Texas", "Austin"), (2, "Texas", "Austin")], ["Austin, Texas #2", "Austin"],
+                            'The price file "Prices" gives ID 2 to more than one row named "Austin, Texas"'),
+    "an ID as a number and as text": ([(2, "Texas", "Austin"), ("2", "Texas", "Austin")], ["austin, texas #2"],
+                                      'The price file "Prices" gives ID 2 to more than one row named'
+                                      ' "Austin, Texas"'),
+    "letter case alone": ([(2, "Texas", "Austin"), (2, "Texas", "AUSTIN")], ["AUSTIN, Texas #2", "Austin TX"],
+                          'The price file "Prices" gives ID 2 to rows whose names read alike: "Austin, Texas" and'
+                          ' "AUSTIN, Texas"'),
+}
+
+
+class Untellable(unittest.TestCase):
+    def setUp(self):
+        if not PROGRAM:
+            self.skipTest("BREVANTA_PROGRAM is not set")
+
+    def test_rows_that_read_alike_with_one_id_are_the_files_fault(self):
+        for name, (rows, typed, message) in UNTELLABLE.items():
+            folder = Folder([(id_, state, city, 1.0, 0, 0, 0, 0, 0) for id_, state, city in rows], UNTYPED)
+            self.addCleanup(folder.close)
+            for spelling in typed:
+                with self.subTest(name, typed=spelling):
+                    self.assertEqual(folder.run("--from", spelling, "--salary", "1"),
+                                     (2, "", f"brevanta: {message}\n"))
 
 
 # A long name, to be cut on a terminal and whole everywhere else.
