@@ -21,6 +21,7 @@
 #include "app/process_start.h"
 #include "price_store/value_text.h"
 #include "shown_text/quote.h"
+#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
 #include "types/categories.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "price_store/value_text.h"
+#include "shown_text/quote.h"
 
 namespace brevanta {
 namespace {
