@@ -15,9 +15,9 @@
 #include "price_store/price_store.h"
 
 // The comparison as the window applies it and the terminal answers it: which
-// rows are read, in what order each step runs and may fail, and the texts.
-// The front ends wire their controls or options to these and compute nothing
-// themselves.
+// rows are read, in what order each step runs and may fail, the texts, and
+// the ranking with its one order of ties. Every figure and figure's text a
+// front end shows comes from here; the front ends lay them out.
 namespace brevanta {
 
 // Reads the two rows by their keys and compares them: the ratio first, handed
@@ -35,7 +35,8 @@ std::string KeptPaceText(const std::optional<std::int64_t>& salary, const Decima
 // The five percentages' texts, in the order of Categories.
 std::array<std::string, CategoryCount> PercentTexts(const ComparisonResult& result);
 
-// One comparison whole, as the window shows it after a click.
+// One comparison whole, as the terminal writes it: the texts a click on the
+// same two places shows in the window.
 struct ComparisonTexts {
     std::optional<std::int64_t> salary;
     std::string caption, salaryText;
