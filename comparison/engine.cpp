@@ -189,6 +189,25 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
     Check(deadline, places);
 }
 
+// In a ranking's order a million places lie scattered, and a row would wait
+// for its place, its name and its figures in turn: each is asked of the
+// memory some places ahead (docs/performance.md).
+void EachRanked(const Places& places, const Ranking& ranking, const std::vector<std::uint32_t>& order,
+                const std::function<void(std::uint32_t)>& visit) {
+    constexpr std::size_t kAhead = 16;  // places whose records and figures are asked for; their names, half as far
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size()) {
+            const std::uint32_t ahead = order[k + kAhead];
+            __builtin_prefetch(&places.places_[ahead]);
+            __builtin_prefetch(&ranking.ratio_[ahead]);
+            __builtin_prefetch(&ranking.percent_[ahead]);
+        }
+        if (k + kAhead / 2 < order.size())
+            __builtin_prefetch(places.names_.data() + places.places_[order[k + kAhead / 2]].cityBegin);
+        visit(order[k]);
+    }
+}
+
 // A salary fails with one message wherever it fails: the order it is met in does not matter.
 void Ranking::Rerank(const Places& places, std::int32_t salary, const Deadline& deadline) {
     salary_ = salary;

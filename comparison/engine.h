@@ -75,11 +75,6 @@ public:
     // category's percentage, the lowest first or (dearestFirst) the highest;
     // equal ones in the window's order either way (SortPlaces).
     std::vector<std::uint32_t> OrderBy(std::optional<std::size_t> category, bool dearestFirst) const;
-    // Asks the memory for a place's figures ahead of reading them (see Places::Prefetch).
-    void Prefetch(std::size_t place) const {
-        __builtin_prefetch(&ratio_[place]);
-        __builtin_prefetch(&percent_[place]);
-    }
 
     // The same places at another salary, as Rank at `salary` gives them while
     // the file is the one ranked: the percentages stand, the order is made
@@ -88,6 +83,8 @@ public:
     void Rerank(const Places& places, std::int32_t salary, const Deadline& deadline);
 
 private:
+    friend void EachRanked(const Places&, const Ranking&, const std::vector<std::uint32_t>&,
+                           const std::function<void(std::uint32_t)>&);
     friend Ranking Rank(PriceStore&, const Places&, const CityKey&, std::int32_t, std::optional<std::uint32_t>,
                         const Deadline&);
     static constexpr std::int32_t kWide = INT32_MIN;
@@ -109,6 +106,11 @@ private:
 // re-sorted copy of it.
 inline constexpr std::size_t RankedBytesPerPlace =
     sizeof(double) + sizeof(std::uint32_t) + sizeof(std::int32_t) * CategoryCount + 4 + 4;
+
+// Calls `visit` with each place of `order` (ranked places) in turn: how a
+// front end writes a ranking's rows, whatever their order.
+void EachRanked(const Places& places, const Ranking& ranking, const std::vector<std::uint32_t>& order,
+                const std::function<void(std::uint32_t)>& visit);
 
 // Every place of `places` (or of one state) compared with `home`, read by its
 // key as a click reads it. Fails as the first comparison that

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,11 +33,6 @@ public:
     CityKey Key(std::size_t place) const { return {ID(place), State(place), City(place)}; }
     // The place's figures as ReadCityPair converts them, where they were read.
     const CityPrices& Prices(std::size_t place) const { return prices_[place]; }
-    // Asks the memory for the place's record, or (once that is in) its
-    // name's bytes: a pass over places in another order than theirs reads
-    // each one from far away, and asking some places ahead hides the wait.
-    void Prefetch(std::size_t place) const { __builtin_prefetch(&places_[place]); }
-    void PrefetchName(std::size_t place) const { __builtin_prefetch(names_.data() + places_[place].cityBegin); }
     // Lets the figures go, as if read without them: a ranking made, a front end keeps only the names.
     void DropPrices() { std::vector<CityPrices>().swap(prices_); }
 
@@ -44,6 +40,8 @@ public:
     static const std::size_t kPlaceBytes;
 
 private:
+    friend void EachRanked(const Places&, const class Ranking&, const std::vector<std::uint32_t>&,
+                           const std::function<void(std::uint32_t)>&);
     friend Places ReadPlaces(PriceStore&, const Deadline&, bool, std::optional<std::string_view>, std::size_t);
 
     struct Place {

@@ -98,24 +98,6 @@ std::array<std::int64_t, CategoryCount> PercentsOf(const Ranking& ranking, std::
     return percent;
 }
 
-// Each place of `order` in turn, what its row reads asked of the memory some
-// places ahead: in the ranking's order a million places lie scattered, and a
-// row would otherwise wait for its place, its name and its figures in turn.
-template <typename Write>
-void EachRanked(const std::vector<std::uint32_t>& order, const PlaceNames& names, const Ranking& ranking,
-                Write write) {
-    constexpr std::size_t kAhead = 16;  // places whose records are asked for; their names, half as far
-    const Places& places = names.Of();
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + kAhead < order.size()) {
-            places.Prefetch(order[k + kAhead]);
-            ranking.Prefetch(order[k + kAhead]);
-        }
-        if (k + kAhead / 2 < order.size()) places.PrefetchName(order[k + kAhead / 2]);
-        write(order[k]);
-    }
-}
-
 void WriteRanking(Output& out, const Settings& settings, const Request& request, const PlaceNames& names,
                   const Ranking& ranking, std::string_view heading,
                   const std::vector<std::pair<std::string_view, Cell>>& about) {
@@ -123,7 +105,7 @@ void WriteRanking(Output& out, const Settings& settings, const Request& request,
     if (request.top && *request.top < order.size()) order.resize(*request.top);
     if (request.format != Format::Text) {
         RecordWriter records(out, request.format, ResultFields(), about);
-        EachRanked(order, names, ranking, [&](std::uint32_t place) {
+        EachRanked(names.Of(), ranking, order, [&](std::uint32_t place) {
             records.Row(ResultCells(names, place, ranking.Salary(place), PercentsOf(ranking, place)));
         });
         records.End();
@@ -189,7 +171,7 @@ void WriteRanking(Output& out, const Settings& settings, const Request& request,
     out << Wrapped(heading, settings.width) << "\n";
     Bold(out, settings, line(headings));
     out << "\n";
-    EachRanked(order, names, ranking, [&](std::uint32_t place) {
+    EachRanked(names.Of(), ranking, order, [&](std::uint32_t place) {
         cells(place, row);
         out << line(row) << "\n";
     });
