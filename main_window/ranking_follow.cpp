@@ -11,6 +11,7 @@ void TForm1::OpenRanking() {
             decimalSeparator_, [this](const PlaceKey& place) { PickTarget(place); }, reporter_, this);
     // Opened again, it reads the file again.
     Ranking->Forget();
+    if (!Ranking->isVisible()) Ranking->PlaceBeside(*this);
     Ranking->show();
     Ranking->raise();
     Ranking->activateWindow();

@@ -4,23 +4,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "shown_text/characters.h"
 #include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 
 namespace brevanta {
-namespace {
-
-int CompareFolded(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return static_cast<unsigned char>(AsciiLower(c)); };
-    const auto [ai, bi] =
-        std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
-    if (ai == a.end()) return bi == b.end() ? 0 : -1;
-    if (bi == b.end()) return 1;
-    return fold(*ai) < fold(*bi) ? -1 : 1;
-}
-
-}  // namespace
 
 RankingModel::RankingModel(DecimalSeparator decimalSeparator, QObject* parent)
     : QAbstractTableModel(parent), decimalSeparator_(std::move(decimalSeparator)) {}
@@ -56,21 +43,13 @@ void RankingModel::Rerank(std::int32_t salary, const Deadline& deadline) {
 }
 
 void RankingModel::MakeView() {
-    const bool dearestFirst = sortOrder_ == Qt::DescendingOrder;
-    if (sortColumn_ == SalaryColumn || sortColumn_ >= FirstCategoryColumn) {
-        const std::optional<std::size_t> category =
-            sortColumn_ == SalaryColumn ? std::nullopt
-                                        : std::optional<std::size_t>(sortColumn_ - FirstCategoryColumn);
-        view_ = ranking_.OrderBy(category, dearestFirst);
-        return;
-    }
-    view_ = ranking_.Order();
-    if (sortColumn_ >= 0)
-        SortPlaces(view_, [this](std::uint32_t a, std::uint32_t b) { return Less(a, b, sortColumn_); }, dearestFirst);
+    const std::optional<std::size_t> category =
+        sortColumn_ == SalaryColumn ? std::nullopt : std::optional<std::size_t>(sortColumn_ - FirstCategoryColumn);
+    view_ = ranking_.OrderBy(category, sortOrder_ == Qt::DescendingOrder);
 }
 
 void RankingModel::sort(int column, Qt::SortOrder order) {
-    if (column >= kColumns) return;
+    if (column < SalaryColumn || column >= kColumns || (column == sortColumn_ && order == sortOrder_)) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The rows a view keeps (its current cell, its selection's corners) follow their places.
     const QModelIndexList kept = persistentIndexList();
@@ -101,7 +80,7 @@ void RankingModel::Mark(std::optional<std::uint32_t> home, std::optional<std::ui
     // Only two rows change, but finding them in the order costs as much as a repaint of all.
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1),
-                         {Qt::DisplayRole, Qt::FontRole, Qt::AccessibleTextRole});
+                         {Qt::FontRole, Qt::AccessibleTextRole, Qt::ToolTipRole, ShownTailRole});
 }
 
 int RankingModel::rowCount(const QModelIndex& parent) const {
@@ -112,10 +91,15 @@ int RankingModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QString RankingModel::MarkText(std::uint32_t place) const {
     const bool home = home_ == place, target = target_ == place;
-    if (home && target) return QStringLiteral("(home, target)");
-    if (home) return QStringLiteral("(home)");
-    if (target) return QStringLiteral("(target)");
+    if (home && target) return QStringLiteral(" (home, target)");
+    if (home) return QStringLiteral(" (home)");
+    if (target) return QStringLiteral(" (target)");
     return {};
+}
+
+int RankingModel::RowOf(std::uint32_t place) const {
+    const auto row = std::find(view_.begin(), view_.end(), place);
+    return row == view_.end() ? -1 : static_cast<int>(row - view_.begin());
 }
 
 QString RankingModel::PlaceText(std::uint32_t place) const {
@@ -129,27 +113,31 @@ QString RankingModel::FigureText(std::uint32_t place, int column) const {
         PercentText(ranking_.Percent(place, static_cast<std::size_t>(column - FirstCategoryColumn))));
 }
 
+QString RankingModel::SpokenPlace(int row, std::optional<std::pair<int, int>> shownRowOf) const {
+    const std::uint32_t place = PlaceAt(row);
+    QString spoken =
+        shownRowOf
+            ? QStringLiteral("Row %1 of %2, rank %3, ").arg(shownRowOf->first + 1).arg(shownRowOf->second).arg(row + 1)
+            : QStringLiteral("Rank %1, ").arg(row + 1);
+    spoken += PlaceText(place);
+    // " (home)" is heard as ", home".
+    const QString mark = MarkText(place);
+    if (!mark.isEmpty()) spoken += QStringLiteral(", ") + mark.mid(2, mark.size() - 3);
+    return spoken;
+}
+
 // Orca reads a row on Up and Down as its cells' names alone, with neither the
 // column headers nor the row header (the rank): so each cell names them.
 QString RankingModel::SpokenText(std::uint32_t place, int row, int column) const {
-    switch (column) {
-        case MarkColumn: {
-            const QString rank = QStringLiteral("Rank %1").arg(row + 1);
-            const QString mark = MarkText(place);  // "(home)" is heard as "Rank 4, home"
-            return mark.isEmpty() ? rank : rank + QStringLiteral(", ") + mark.mid(1, mark.size() - 2);
-        }
-        case PlaceColumn:
-            return PlaceText(place);
-        case SalaryColumn: {
-            // "50000 $" is read aloud as "50000 dollars", as the window's announcements say it.
-            QString money = FigureText(place, column);
-            if (money.endsWith(QStringLiteral(" $"))) money.chop(2);
-            return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + u' ' + money +
-                   QStringLiteral(" dollars");
-        }
-        default:
-            return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() + u' ' + FigureText(place, column);
+    if (column == PlaceColumn) return SpokenPlace(row);
+    const QString header = headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (column == SalaryColumn) {
+        // "50000 $" is read aloud as "50000 dollars", as the window's announcements say it.
+        QString money = FigureText(place, column);
+        if (money.endsWith(QStringLiteral(" $"))) money.chop(2);
+        return header + u' ' + money + QStringLiteral(" dollars");
     }
+    return header + u' ' + FigureText(place, column);
 }
 
 QVariant RankingModel::data(const QModelIndex& index, int role) const {
@@ -157,14 +145,20 @@ QVariant RankingModel::data(const QModelIndex& index, int role) const {
     const std::uint32_t place = PlaceAt(index.row());
     switch (role) {
         case Qt::DisplayRole:
-            if (index.column() == MarkColumn) return MarkText(place);
             if (index.column() == PlaceColumn) return PlaceText(place);
             return FigureText(place, index.column());
         case Qt::AccessibleTextRole:
             return SpokenText(place, index.row(), index.column());
+        case ShownCityRole:
+            if (index.column() == PlaceColumn) return QByteArray::fromStdString(ShownName(places_.City(place)));
+            return {};
+        case ShownTailRole:
+            if (index.column() == PlaceColumn)
+                return (QStringLiteral(", ") + shownStates_[places_.StateOf(place)] + MarkText(place)).toUtf8();
+            return {};
         case Qt::ToolTipRole:
             // A long place is cut in its column: the pointer over it shows it whole.
-            if (index.column() == PlaceColumn) return PlaceText(place);
+            if (index.column() == PlaceColumn) return PlaceText(place) + MarkText(place);
             return {};
         case Qt::FontRole:
             if (home_ == place || target_ == place) {
@@ -185,8 +179,6 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical) return section + 1;
     switch (section) {
-        case MarkColumn:
-            return QStringLiteral("Mark");
         case PlaceColumn:
             return QStringLiteral("Place");
         case SalaryColumn:
@@ -201,26 +193,6 @@ QVariant RankingModel::headerData(int section, Qt::Orientation orientation, int 
                 }
             }
             return {};
-        }
-    }
-}
-
-bool RankingModel::Less(std::uint32_t a, std::uint32_t b, int column) const {
-    switch (column) {
-        case MarkColumn: {
-            // The marked rows first: the home, then the target.
-            const auto key = [this](std::uint32_t p) { return home_ == p ? 0 : target_ == p ? 1 : 2; };
-            return key(a) < key(b);
-        }
-        case PlaceColumn: {
-            const int city = CompareFolded(places_.City(a), places_.City(b));
-            return city != 0 ? city < 0 : CompareFolded(places_.State(a), places_.State(b)) < 0;
-        }
-        case SalaryColumn:
-            return ranking_.SalaryStanding(a) < ranking_.SalaryStanding(b);
-        default: {
-            const auto k = static_cast<std::size_t>(column - FirstCategoryColumn);
-            return ranking_.Percent(a, k) < ranking_.Percent(b, k);
         }
     }
 }
@@ -249,6 +221,17 @@ void RankingProxy::SetFilter(const QString& text) {
 }
 
 void RankingProxy::sort(int column, Qt::SortOrder order) { model_->sort(column, order); }
+
+QVariant RankingProxy::data(const QModelIndex& index, int role) const {
+    if (role == Qt::AccessibleTextRole && index.column() == RankingModel::PlaceColumn && !filter_.isEmpty())
+        return model_->SpokenPlace(mapToSource(index).row(), std::pair(index.row(), rowCount()));
+    return QSortFilterProxyModel::data(index, role);
+}
+
+QVariant RankingProxy::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) return {};
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
 
 bool RankingProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     return filter_.isEmpty() || model_->Contains(sourceRow, filter_);

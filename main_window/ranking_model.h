@@ -4,46 +4,59 @@
 #include <QSortFilterProxyModel>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "comparison/engine.h"
 #include "comparison/places.h"
 
 namespace brevanta {
 
-// The engine's ranking as a table, one row per ranked place in the ranking's
-// order: a mark for the home and the target, the place ("City, State"), the
-// comparable salary and the five categories, each as the window writes it.
-// Every figure is the ranking's; nothing is asked of the store. Each cell's
-// accessible text says what a screen reader reading the row should hear:
-// the rank and mark, the place, and each figure after its column's header.
+// The engine's ranking as a table, one row per ranked place in the order
+// last asked of sort(): the place ("City, State"), the comparable salary and
+// the five categories, each as the window writes it; the home and the target
+// marked after the place's name and in bold. Every figure is the ranking's;
+// nothing is asked of the store. The row headers are the rows' places in the
+// order. Each cell's accessible text says what a screen reader reading the
+// row should hear: the rank, the place and its mark, each figure after its
+// column's name.
 class RankingModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { MarkColumn, PlaceColumn, SalaryColumn, FirstCategoryColumn };
+    enum Column { PlaceColumn, SalaryColumn, FirstCategoryColumn };
     static constexpr int kColumns = FirstCategoryColumn + static_cast<int>(CategoryCount);
+    // What a place's cell is drawn from, each in UTF-8 (QByteArray): the city
+    // as shown, and what follows it, ", State" and the mark.
+    enum Role { ShownCityRole = Qt::UserRole, ShownTailRole };
 
     explicit RankingModel(DecimalSeparator decimalSeparator, QObject* parent = nullptr);
 
-    // A new ranking of `places`, in the order last asked of Sort(); the marks are cleared.
+    // A new ranking of `places`, in the order last asked of sort(); the marks are cleared.
     void Reset(Places places, Ranking ranking);
     void Clear();
     // The same places at another salary, marks and order kept
     // (Ranking::Rerank); a failure leaves no rows.
     void Rerank(std::int32_t salary, const Deadline& deadline);
-    // The rows by a column's figures (a column < 0: the ranking's own order),
+    // The rows by a figure's column (the comparable salary or a category),
     // the least first or the greatest, equal ones in the window's order as
-    // everywhere (SortPlaces).
+    // everywhere (Ranking::OrderBy). The place column sorts nothing: the
+    // places come in a figure's order, as the terminal ranks them.
     void sort(int column, Qt::SortOrder order) override;
-    // The places (indices into Places) that the mark column names.
+    int SortColumn() const { return sortColumn_; }
+    Qt::SortOrder SortOrder() const { return sortOrder_; }
+    // The places (indices into Places) marked as the home and the target.
     void Mark(std::optional<std::uint32_t> home, std::optional<std::uint32_t> target);
+    std::optional<std::uint32_t> Home() const { return home_; }
 
     const Places& RankedPlaces() const { return places_; }
     std::uint32_t PlaceAt(int row) const { return view_[static_cast<std::size_t>(row)]; }
-    // What a column sorts by: the ranked figure, the place's shown name, the mark.
-    bool Less(std::uint32_t a, std::uint32_t b, int column) const;
+    int RowOf(std::uint32_t place) const;
     // Whether the place's city or state contains `text`, letter case ignored.
     bool Contains(int row, const QString& text) const;
+    // What a screen reader hears of a row's place: "Rank 8, Austin, Texas",
+    // and where only some rows are shown, its place among them first:
+    // "Row 1 of 27, rank 8, Austin, Texas".
+    QString SpokenPlace(int row, std::optional<std::pair<int, int>> shownRowOf = std::nullopt) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,21 +74,27 @@ private:
     Places places_;
     Ranking ranking_;
     std::vector<std::uint32_t> view_;  // the ranked places in the rows' order
-    int sortColumn_ = -1;
+    int sortColumn_ = SalaryColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::vector<QString> shownStates_;
     std::optional<std::uint32_t> home_, target_;
 };
 
 // Keeps the rows whose place or state contains the filter, in the model's
-// order: a sort is the model's own (RankingModel::Sort).
+// order: a sort is the model's own (RankingModel::sort). A filtered row's
+// place says where it stands among the rows kept. The columns have no names
+// of their own to assistive technologies: each cell names its column (the
+// header shows the model's), so a screen reader says the name once.
 class RankingProxy final : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
     explicit RankingProxy(RankingModel* model, QObject* parent = nullptr);
     void SetFilter(const QString& text);
+    const QString& Filter() const { return filter_; }
     void sort(int column, Qt::SortOrder order) override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

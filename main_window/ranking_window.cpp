@@ -1,13 +1,16 @@
 #include "main_window/ranking_window.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <malloc.h>
@@ -17,7 +20,6 @@
 #include "main_window/error_reporter.h"
 #include "main_window/ranking_model.h"
 #include "shown_text/shown_text.h"
-#include "types/error.h"
 
 namespace brevanta {
 namespace {
@@ -30,72 +32,18 @@ int ColumnWidth(const QFontMetrics& metrics, std::initializer_list<QString> text
     return width + metrics.averageCharWidth() + 8;
 }
 
+// A plain widget at the top is a nameless filler to screen readers; this one
+// is a window of the program's, named by its title, as the main window is.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(RankingWindow::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+// The orders "Order" offers, in the order of Qt::SortOrder.
+const QStringList kOrders{QStringLiteral("Cheapest first"), QStringLiteral("Dearest first")};
+
 }  // namespace
-
-RankingTable::RankingTable(QWidget* parent) : QTableView(parent) {}
-
-QString RankingTable::SelectedText() const {
-    const QLocale english(QLocale::English);
-    // Counted from the selection's ranges: a million selected rows are never listed.
-    qsizetype selected = 0;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        selected += range.height();
-    if (selected > MaxCopiedRows)
-        throw Error(QStringLiteral("The selection holds %1 rows, more than the %2 this program copies at a time:"
-                                   " select fewer and copy again")
-                        .arg(english.toString(selected), english.toString(MaxCopiedRows))
-                        .toStdString());
-    QModelIndexList rows = selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    const int columns = model()->columnCount();
-    QString text;
-    // Room for the most a copy holds, reserved but touched only as it fills: no copy as it grows.
-    text.reserve(MaxCopiedBytes / static_cast<qsizetype>(sizeof(QChar)));
-    const auto add = [&](const QString& cell, int column) {
-        text += cell;
-        text += column + 1 < columns ? u'\t' : u'\n';
-        if (text.size() * static_cast<qsizetype>(sizeof(QChar)) > MaxCopiedBytes)
-            throw Error(QStringLiteral("The selection's text is longer than the %1 MiB this program copies at a time:"
-                                       " select fewer rows and copy again")
-                            .arg(MaxCopiedBytes / 1024 / 1024)
-                            .toStdString());
-    };
-    for (int c = 0; c < columns; ++c)
-        add(model()->headerData(c, Qt::Horizontal).toString(), c);
-    for (const QModelIndex& row : rows)
-        for (int c = 0; c < columns; ++c)
-            add(model()->index(row.row(), c).data().toString(), c);
-    return text;
-}
-
-void RankingTable::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        emit copyAsked();
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-// The view reports its current cell as focused while taking the focus, before
-// the toolkit reports the table itself; a screen reader then stays on the
-// table and says no row. The cell is reported again once the table has it.
-void RankingTable::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
-    if (!QAccessible::isActive()) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const QModelIndex current = currentIndex();
-            if (!hasFocus() || !current.isValid()) return;
-            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-            QAccessibleInterface* cell = table->tableInterface()->cellAt(current.row(), current.column());
-            if (cell == nullptr) return;
-            QAccessibleEvent focus(cell, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        },
-        Qt::QueuedConnection);
-}
 
 RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
                              ErrorReporter& reporter, QWidget* parent)
@@ -103,12 +51,25 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
       decimalSeparator_(std::move(decimalSeparator)),
       pick_(std::move(pick)),
       reporter_(reporter) {
+    static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
+    (void)accessibleWindow;
     setObjectName(QStringLiteral("RankingWindow"));
     setWindowTitle(QStringLiteral("Every area ranked - Brevanta"));
+    CreateControls();
+    Announcements = new Announcer(
+        this, [this] { Describe(); }, [this] { return told_ ? told_() : QString(); });
+    ConnectUserEvents();
+    UpdateCount();
+}
 
+RankingWindow::~RankingWindow() = default;
+
+void RankingWindow::CreateControls() {
     Caption = new QLabel(this);
     Caption->setObjectName(QStringLiteral("RankingCaption"));
     Caption->setTextFormat(Qt::PlainText);
+    // Whole at any width the window is narrowed to.
+    Caption->setWordWrap(true);
     FilterLabel = new QLabel(QStringLiteral("&Filter:"), this);
     Filter = new QLineEdit(this);
     Filter->setObjectName(QStringLiteral("RankingFilter"));
@@ -121,10 +82,25 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
 
     Model = new RankingModel(decimalSeparator_, this);
     Proxy = new RankingProxy(Model, this);
+    // The figures it sorts by, named as the terminal's --sort names them.
+    SortLabel = new QLabel(QStringLiteral("Sort &by:"), this);
+    SortChoice = new QComboBox(this);
+    SortChoice->setObjectName(QStringLiteral("RankingSortBy"));
+    SortChoice->addItem(QStringLiteral("Salary"));
+    for (int c = RankingModel::FirstCategoryColumn; c < RankingModel::kColumns; ++c)
+        SortChoice->addItem(Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    SortLabel->setBuddy(SortChoice);
+    OrderLabel = new QLabel(QStringLiteral("&Order:"), this);
+    OrderChoice = new QComboBox(this);
+    OrderChoice->setObjectName(QStringLiteral("RankingOrder"));
+    OrderChoice->addItems(kOrders);
+    OrderLabel->setBuddy(OrderChoice);
+
     Table = new RankingTable(this);
     Table->setObjectName(QStringLiteral("RankingTable"));
     Table->setAccessibleName(QStringLiteral("Every area ranked"));
     Table->setModel(Proxy);
+    Table->setItemDelegateForColumn(RankingModel::PlaceColumn, new PlaceDelegate(Table));
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -137,16 +113,17 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
     rows->setDefaultSectionSize(metrics.height() + 6);
     rows->setSectionsClickable(false);
     QHeaderView* columns = Table->horizontalHeader();
+    // The header shows the columns' names from the model; to assistive
+    // technologies each cell names its own (RankingProxy).
+    columns->setModel(Model);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(true);
-    // The ranking's own order until a header is clicked.
-    columns->setSortIndicator(-1, Qt::AscendingOrder);
-    Table->setSortingEnabled(true);
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(Model->SortColumn(), Model->SortOrder());
     const QFontMetrics headerMetrics(columns->font());
     const auto header = [this](int c) { return Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
-    Table->setColumnWidth(RankingModel::MarkColumn,
-                          ColumnWidth(metrics, {QStringLiteral("(target)"), header(RankingModel::MarkColumn)}));
     Table->setColumnWidth(RankingModel::PlaceColumn, metrics.averageCharWidth() * 40);
     Table->setColumnWidth(RankingModel::SalaryColumn,
                           ColumnWidth(headerMetrics, {header(RankingModel::SalaryColumn) + QStringLiteral("  ^")}));
@@ -158,11 +135,21 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
     filterRow->addWidget(FilterLabel);
     filterRow->addWidget(Filter, 1);
     filterRow->addWidget(Count);
+    auto* sortRow = new QHBoxLayout;
+    sortRow->addWidget(SortLabel);
+    sortRow->addWidget(SortChoice);
+    sortRow->addSpacing(metrics.averageCharWidth() * 2);
+    sortRow->addWidget(OrderLabel);
+    sortRow->addWidget(OrderChoice);
+    sortRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Caption);
     layout->addLayout(filterRow);
+    layout->addLayout(sortRow);
     layout->addWidget(Table, 1);
-    setTabOrder(Filter, Table);
+    setTabOrder(Filter, SortChoice);
+    setTabOrder(SortChoice, OrderChoice);
+    setTabOrder(OrderChoice, Table);
 
     // The row header is sized once rows come; room for seven digits, and the scroll bar.
     int tableWidth = metrics.horizontalAdvance(QStringLiteral("0000000")) + 12 + 2 * Table->frameWidth() +
@@ -171,33 +158,50 @@ RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<vo
         tableWidth += Table->columnWidth(c);
     // Whole where the screen has room, at any scale; scrolled where it has not.
     const QRect screenRoom = screen()->availableGeometry();
-    resize(std::min(tableWidth + layout->contentsMargins().left() + layout->contentsMargins().right(),
-                    screenRoom.width() * 9 / 10),
-           std::min(rows->defaultSectionSize() * 20 + 120, screenRoom.height() * 8 / 10));
+    whole_ = QSize(std::min(tableWidth + layout->contentsMargins().left() + layout->contentsMargins().right(),
+                            screenRoom.width() * 9 / 10),
+                   std::min(rows->defaultSectionSize() * 20 + 150, screenRoom.height() * 8 / 10));
+    resize(whole_);
+}
 
-    Announcements = new Announcer(
-        this, [] {}, [this] { return CountText(); });
-    connect(Filter, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
-    connect(Table, &RankingTable::copyAsked, this, [this] {
+// Each user signal enters through one guard; a failure goes to the error box.
+void RankingWindow::ConnectUserEvents() {
+    const auto guarded = [this](auto&& handler) {
         try {
-            QGuiApplication::clipboard()->setText(Table->SelectedText());
+            handler();
         } catch (const std::exception& error) {
             reporter_.Report(error);
         }
+    };
+    connect(Filter, &QLineEdit::textChanged, this, [=, this] { guarded([this] { FilterChanged(); }); });
+    // Enter goes to the rows, as Down does (eventFilter).
+    connect(Filter, &QLineEdit::returnPressed, this, [=, this] { guarded([this] { FromFilterToTable(); }); });
+    Filter->installEventFilter(this);
+    connect(SortChoice, &QComboBox::activated, this,
+            [=, this](int index) { guarded([&] { SortBy(RankingModel::SalaryColumn + index, Model->SortOrder()); }); });
+    connect(OrderChoice, &QComboBox::activated, this,
+            [=, this](int index) { guarded([&] { SortBy(Model->SortColumn(), static_cast<Qt::SortOrder>(index)); }); });
+    connect(Table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [=, this](int section, Qt::SortOrder order) { guarded([&] { HeaderSorted(section, order); }); });
+    connect(Table, &RankingTable::deadEnd, this,
+            [this](RankingTable::DeadEnd where) { Tell([this, where] { return DeadEndText(where); }); });
+    connect(Table, &RankingTable::copyAsked, this,
+            [=, this] { guarded([this] { QGuiApplication::clipboard()->setText(Table->SelectedText()); }); });
+    connect(Table, &QAbstractItemView::activated, this, [=, this](const QModelIndex& index) {
+        guarded([&] {
+            const std::uint32_t place = Model->PlaceAt(Proxy->mapToSource(index).row());
+            const Places& places = Model->RankedPlaces();
+            pick_(PlaceKey{places.ID(place), places.State(place), std::string(places.City(place))});
+        });
     });
-    connect(Table, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-        const std::uint32_t place = Model->PlaceAt(Proxy->mapToSource(index).row());
-        const Places& places = Model->RankedPlaces();
-        pick_(PlaceKey{places.ID(place), places.State(place), std::string(places.City(place))});
-    });
-    UpdateCount();
 }
-
-RankingWindow::~RankingWindow() = default;
 
 // Closed, it holds nothing: a million places are 100 MiB, and reopened it reads the file again.
 void RankingWindow::closeEvent(QCloseEvent* event) {
     Clear();
+    // Shown again with the window, a notification would be heard again.
+    Announcements->Cancel();
+    Announcements->hide();
     QWidget::closeEvent(event);
 }
 
@@ -209,6 +213,18 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Down in the filter goes to the rows below it.
+bool RankingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Filter && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            FromFilterToTable();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::optional<PlaceKey>& target,
@@ -245,6 +261,7 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
         UpdateCount();
     }
     Model->Mark(Find(home), Find(target));
+    Announcements->Describe();
 }
 
 void RankingWindow::ShowCaption() {
@@ -263,6 +280,7 @@ void RankingWindow::Clear() {
     malloc_trim(0);
     Caption->clear();
     UpdateCount();
+    Announcements->Describe();
 }
 
 // The place of the ranking that the key reads, if one does.
@@ -274,14 +292,88 @@ std::optional<std::uint32_t> RankingWindow::Find(const std::optional<PlaceKey>& 
     return std::nullopt;
 }
 
-QString RankingWindow::CountText() const {
-    return QStringLiteral("%1 of %2 areas").arg(Proxy->rowCount()).arg(Model->rowCount());
+void RankingWindow::PlaceBeside(const QWidget& window) {
+    const QRect room = window.screen()->availableGeometry();
+    const QRect beside = window.frameGeometry();
+    // Its own frame is not known before it is shown: the main window's stands for it.
+    const QMargins frame(window.geometry().left() - beside.left(), window.geometry().top() - beside.top(),
+                         beside.right() - window.geometry().right(), beside.bottom() - window.geometry().bottom());
+    const int framing = frame.left() + frame.right();
+    const int rightRoom = room.right() - beside.right() - framing, leftRoom = beside.left() - room.left() - framing;
+    // Narrowed, it still shows the row header, the place, the salary and one category.
+    int least = Table->verticalHeader()->sizeHint().width() + 2 * Table->frameWidth() +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    for (int c = 0; c <= RankingModel::FirstCategoryColumn; ++c)
+        least += Table->columnWidth(c);
+    // The right side first, whole; then the left, whole; then the right or the left, narrowed.
+    resize(whole_);
+    std::optional<bool> right;
+    for (const int wanted : {width(), std::min(width(), least)}) {
+        if (!right && rightRoom >= wanted) right = true;
+        if (!right && leftRoom >= wanted) right = false;
+    }
+    int x = room.right() + 1 - width() - framing;
+    if (right.has_value()) {
+        resize(std::min(width(), *right ? rightRoom : leftRoom), height());
+        x = *right ? beside.right() + 1 : beside.left() - width() - framing;
+    }
+    const int lowest = room.bottom() + 1 - height() - frame.top() - frame.bottom();
+    move(std::max(x, room.left()), std::clamp(beside.top(), room.top(), std::max(room.top(), lowest)));
+}
+
+void RankingWindow::FocusStart() {
+    int row = -1;
+    if (const std::optional<std::uint32_t> home = Model->Home()) {
+        const int modelRow = Model->RowOf(*home);
+        if (modelRow >= 0) row = Proxy->mapFromSource(Model->index(modelRow, 0)).row();
+    }
+    if (row < 0 && Proxy->rowCount() > 0) row = 0;
+    if (row < 0) return Filter->setFocus();
+    MakeCurrent(row, true);
+    Table->setFocus();
+}
+
+void RankingWindow::FromFilterToTable() {
+    if (Proxy->rowCount() == 0) return Tell([this] { return DeadEndText(RankingTable::DeadEnd::NoRows); });
+    MakeCurrent(0, false);
+    Table->setFocus();
+}
+
+void RankingWindow::MakeCurrent(int row, bool centred) {
+    const QModelIndex index = Proxy->index(row, RankingModel::PlaceColumn);
+    Table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Table->scrollTo(index, centred ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+}
+
+void RankingWindow::SortBy(int column, Qt::SortOrder order) {
+    Model->sort(column, order);
+    {
+        const QSignalBlocker sortBlocker(SortChoice), orderBlocker(OrderChoice);
+        const QSignalBlocker headerBlocker(Table->horizontalHeader());
+        SortChoice->setCurrentIndex(column - RankingModel::SalaryColumn);
+        OrderChoice->setCurrentIndex(static_cast<int>(order));
+        Table->horizontalHeader()->setSortIndicator(column, order);
+        // The blocked header repaints its indicator only when asked.
+        Table->horizontalHeader()->viewport()->update();
+    }
+    if (Proxy->rowCount() > 0) MakeCurrent(0, false);
+    Announcements->Describe();
+    Tell([this] { return SortText() + u'.'; });
+}
+
+// A click on a figure's header sorts by it; the place's leaves the order as it is.
+void RankingWindow::HeaderSorted(int section, Qt::SortOrder order) {
+    if (section >= RankingModel::SalaryColumn) return SortBy(section, order);
+    const QSignalBlocker blocker(Table->horizontalHeader());
+    Table->horizontalHeader()->setSortIndicator(Model->SortColumn(), Model->SortOrder());
+    Table->horizontalHeader()->viewport()->update();
 }
 
 void RankingWindow::FilterChanged() {
     Proxy->SetFilter(Filter->text());
     UpdateCount();
-    Announcements->Announce();
+    Announcements->Describe();
+    Tell([this] { return CountText(); });
 }
 
 void RankingWindow::UpdateCount() { Count->setText(CountText()); }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QTableView>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "main_window/ranking_table.h"
 #include "price_store/price_store.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -29,43 +30,20 @@ struct PlaceKey {
     bool operator==(const PlaceKey&) const = default;
 };
 
-// What one copy of the ranking's rows may hold, so that copying any selection
-// ends within the answer time and keeps the window within its memory: the
-// rows, and their text as the clipboard holds it (UTF-16).
-inline constexpr qsizetype MaxCopiedRows = 100000;
-inline constexpr qsizetype MaxCopiedBytes = 16 * 1024 * 1024;
-
-// The ranking's table: Ctrl+C asks for the selected rows to be copied.
-// Reached by the keyboard, it tells assistive technologies which cell is
-// current.
-class RankingTable final : public QTableView {
-    Q_OBJECT
-
-public:
-    explicit RankingTable(QWidget* parent);
-    // The selected rows as tab-separated text under a line of the headers;
-    // fails, before building any of it where it can, beyond the copy's bounds.
-    QString SelectedText() const;
-
-signals:
-    void copyAsked();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-};
-
 // Every area of the price file compared with the main window's home at its
-// salary, the cheapest first: a table that sorts by any column, a filter on
-// the place and state, the home and target marked. Not modal; Escape closes
-// it. Enter or a double click on a row hands its place to `pick`; Ctrl+C
-// copies the selected rows, and a copy beyond its bounds goes to `reporter`.
+// salary: a table sorted by any figure, the cheapest or the dearest first,
+// chosen by its header or by "Sort by" and "Order"; a filter on the place and
+// state; the home and target marked. Not modal; Escape closes it. Enter or a
+// double click on a row hands its place to `pick`; Ctrl+C copies the selected
+// rows, and a copy beyond its bounds goes to `reporter`. To a screen reader it
+// is a window that says what it holds, and every change of sort or filter and
+// every dead end of the keyboard is told.
 class RankingWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
-                  ErrorReporter& reporter, QWidget* parent);
+    RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick, ErrorReporter& reporter,
+                  QWidget* parent);
     ~RankingWindow() override;
 
     // Ranks again where the home or the salary differ from the last ranking
@@ -78,13 +56,33 @@ public:
     void Forget();  // the next Follow ranks again
     void Clear();   // no rows, and the next Follow ranks again
 
+    // Beside `window` on the side of the screen with room for it, narrowed to
+    // that room where it holds the place and the figures' first columns, else
+    // at the screen's edge.
+    void PlaceBeside(const QWidget& window);
+    // The focus on the home's row where it is shown, else on the first row,
+    // else, with no rows, on the filter.
+    void FocusStart();
+    // The rows by a figure's column, as the user asks it of any control: the
+    // header, "Sort by" and "Order" all show it, the first row becomes the
+    // current one, and a screen reader hears it.
+    void SortBy(int column, Qt::SortOrder order);
+
     // "N of M areas", as shown under the filter and told to a screen reader.
     QString CountText() const;
+    // "Sorted by Housing, cheapest first".
+    QString SortText() const;
+    // The count, after the filter where there is one: "Filtered by 'tex': 2 of 6 areas".
+    QString FilteredCountText() const;
 
     QLabel* Caption = nullptr;
     QLabel* FilterLabel = nullptr;
     QLineEdit* Filter = nullptr;
     QLabel* Count = nullptr;
+    QLabel* SortLabel = nullptr;
+    QComboBox* SortChoice = nullptr;  // the salary, then each category
+    QLabel* OrderLabel = nullptr;
+    QComboBox* OrderChoice = nullptr;  // the cheapest first, or the dearest
     RankingTable* Table = nullptr;
     RankingModel* Model = nullptr;
     RankingProxy* Proxy = nullptr;
@@ -93,16 +91,29 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateControls();
+    void ConnectUserEvents();
     void FilterChanged();
+    void FromFilterToTable();
+    void HeaderSorted(int section, Qt::SortOrder order);
+    void MakeCurrent(int row, bool centred);
     void UpdateCount();
     void ShowCaption();
+    // What a screen reader finds in the window's and the choices' descriptions.
+    void Describe();
+    // After the user's pause, the screen reader hears `words`.
+    void Tell(std::function<QString()> words);
+    QString DeadEndText(RankingTable::DeadEnd where) const;
     std::optional<std::uint32_t> Find(const std::optional<PlaceKey>& key) const;
 
     DecimalSeparator decimalSeparator_;
     std::function<void(const PlaceKey&)> pick_;
     ErrorReporter& reporter_;
+    std::function<QString()> told_;
+    QSize whole_;  // the size that shows every column, where the screen has room
     struct Ranked {
         PlaceKey home;
         std::int32_t salary = 0;

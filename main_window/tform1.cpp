@@ -161,9 +161,14 @@ void TForm1::ConnectUserEvents() {
     });
     connect(TrackBar1, &QSlider::sliderReleased, this, [this] { UserChange([this] { TrackBar1Change(); }); });
     connect(LinkLabel, &QLabel::linkActivated, this, [this] { Guarded([this] { LinkLabelLinkClick(); }); });
-    connect(RankingLink, &QLabel::linkActivated, this, [this] { Guarded([this] { OpenRanking(); }); });
+    // Every way in opens the ranking alike, its focus placed once it holds the ranking or its error.
+    const auto openRanking = [this] {
+        Guarded([this] { OpenRanking(); });
+        if (Ranking != nullptr) Ranking->FocusStart();
+    };
+    connect(RankingLink, &QLabel::linkActivated, this, openRanking);
     auto* rank = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    connect(rank, &QShortcut::activated, this, [this] { Guarded([this] { OpenRanking(); }); });
+    connect(rank, &QShortcut::activated, this, openRanking);
 }
 
 void TForm1::FormShow() {

@@ -63,8 +63,9 @@ public:
     void TSalaryChange();
     void TrackBar1Change();
     void LinkLabelLinkClick();
-    // Shows the ranking of every area against the home, which follows the
-    // window from then on; in ranking_follow.cpp.
+    // Shows the ranking of every area against the home, beside the window
+    // where it was closed, and it follows the window from then on; in
+    // ranking_follow.cpp.
     void OpenRanking();
     // Makes `place` the target as a user's pick of its state and then its
     // city does, through the same events.

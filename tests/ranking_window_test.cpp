@@ -4,18 +4,16 @@
 // user's pick of that area.
 #include <QAccessible>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QSlider>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include "comparison/engine.h"
 #include "main_window/announcer.h"
@@ -23,6 +21,7 @@
 #include "main_window/ranking_window.h"
 #include "shown_text/shown_text.h"
 #include "tests/hostile_file.h"
+#include "tests/ranking_fixture.h"
 #include "tests/window_fixture.h"
 
 namespace brevanta::test {
@@ -36,11 +35,23 @@ QStringList Row(const RankingWindow& w, int row) {
     return cells;
 }
 
+// A place as its cell draws it whole: the name, then the mark.
+QString Shown(const RankingWindow& w, int row) {
+    const QModelIndex place = w.Proxy->index(row, RankingModel::PlaceColumn);
+    return QString::fromUtf8(place.data(RankingModel::ShownCityRole).toByteArray() +
+                             place.data(RankingModel::ShownTailRole).toByteArray());
+}
+
 QStringList Column(const RankingWindow& w, int column) {
     QStringList cells;
     for (int row = 0; row < w.Proxy->rowCount(); ++row)
         cells << w.Proxy->index(row, column).data().toString();
     return cells;
+}
+
+// The row that shows `place`, or -1.
+int ViewRow(const RankingWindow& w, const QString& place) {
+    return Column(w, RankingModel::PlaceColumn).indexOf(place);
 }
 
 // What the engine ranks for the home at `home` (its index in Places) and the
@@ -51,12 +62,14 @@ struct Expected {
     std::map<QString, QStringList> figures;  // by place: salary, then the categories
 };
 
-Expected Engine(std::size_t home, std::int32_t salary) {
+// `category` and `dearestFirst` sort it as the engine sorts a ranking.
+Expected Engine(std::size_t home, std::int32_t salary, std::optional<std::size_t> category = std::nullopt,
+                bool dearestFirst = false) {
     PriceStore store(DecimalSeparator("."));
     const Places places = ReadPlaces(store, Deadline{}, true);
     const Ranking ranking = Rank(store, places, places.Key(home), salary, std::nullopt, Deadline{});
     Expected expected;
-    for (const std::uint32_t place : ranking.Order()) {
+    for (const std::uint32_t place : ranking.OrderBy(category, dearestFirst)) {
         const QString name =
             QString::fromStdString(ShownName(places.City(place)) + ", " + ShownName(places.State(place)));
         const ComparisonTexts click =
@@ -99,7 +112,7 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
     }
 
-    int ViewRow(const QString& place) const { return Column(*w, RankingModel::PlaceColumn).indexOf(place); }
+    int ViewRow(const QString& place) const { return test::ViewRow(*w, place); }
 
     RankingWindow* w = nullptr;
 };
@@ -123,9 +136,13 @@ TEST_P(RankingOpens, TheCheapestFirstWithTheHomeAndTargetMarked) {
     EXPECT_EQ(Column(w, RankingModel::PlaceColumn), Engine(Anniston, 100000).places);
     EXPECT_EQ(Column(w, RankingModel::PlaceColumn).first(), "Mobile, Alabama");  // a Coef of 0 ranks at 0 $
     ExpectRanked(w, Anniston, 100000);
-    EXPECT_EQ(Row(w, 3).mid(0, 3), (QStringList{"(home)", "Anniston, Alabama", "100000 $"}));
-    EXPECT_EQ(Row(w, 4).mid(0, 2), (QStringList{"(target)", "Auburn-Opelika, Alabama"}));
-    EXPECT_TRUE(w.Proxy->index(3, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(Row(w, 3).mid(0, 2), (QStringList{"Anniston, Alabama", "100000 $"}));
+    EXPECT_EQ(Shown(w, 3), "Anniston, Alabama (home)");
+    EXPECT_EQ(Shown(w, 4), "Auburn-Opelika, Alabama (target)");
+    EXPECT_EQ(Shown(w, 0), "Mobile, Alabama");
+    EXPECT_TRUE(w.Proxy->index(3, RankingModel::PlaceColumn).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(w.Proxy->index(4, RankingModel::SalaryColumn).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(w.Proxy->index(0, RankingModel::PlaceColumn).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(w.Count->text(), "6 of 6 areas");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 
@@ -152,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ranked, EveryFigureIsTheWindowsComparison) {
     for (const int target : {0, 1, 2}) {
         ClickCity(f.CityList2, target);
-        const QStringList row = Row(*w, ViewRow(f.CityList2->item(target)->text() + ", Alabama"));
-        EXPECT_EQ(row[RankingModel::MarkColumn], target == 0 ? "(home, target)" : "(target)");
+        const QString place = f.CityList2->item(target)->text() + ", Alabama";
+        const QStringList row = Row(*w, ViewRow(place));
+        EXPECT_EQ(Shown(*w, ViewRow(place)), place + (target == 0 ? " (home, target)" : " (target)"));
         EXPECT_EQ(row.mid(RankingModel::SalaryColumn), Results(f).mid(1));
     }
     EXPECT_TRUE(t.reporter.messages.isEmpty());
@@ -190,22 +208,35 @@ TEST_F(Ranked, FiltersOnPlaceOrStateAndSaysHowMany) {
     EXPECT_EQ(w->Count->text(), "0 of 6 areas");
 }
 
+// The engine's order of the rows that contain `text`.
+QStringList Containing(const QStringList& places, const QString& text) {
+    QStringList kept;
+    for (const QString& place : places)
+        if (place.contains(text, Qt::CaseInsensitive)) kept << place;
+    return kept;
+}
+
 TEST_F(Ranked, FollowsANewSalaryAndANewHomeKeepingSortAndFilter) {
+    const int housing = RankingModel::FirstCategoryColumn + static_cast<int>(Housing);
     QTest::keyClicks(w->Filter, "ala");
-    ClickHeader(RankingModel::PlaceColumn);
+    ClickHeader(housing);
+    ClickHeader(housing);
     f.TSalary->setFocus();
     f.TSalary->selectAll();
     QTest::keyClicks(f.TSalary, "50000");
     ExpectRanked(*w, Anniston, 50000);
     EXPECT_EQ(Column(*w, RankingModel::PlaceColumn),
-              (QStringList{"Anniston, Alabama", "Auburn-Opelika, Alabama", "Birmingham, Alabama", "Mobile, Alabama"}));
-    EXPECT_EQ(Row(*w, 0)[RankingModel::SalaryColumn], "50000 $");
+              (QStringList{"Auburn-Opelika, Alabama", "Anniston, Alabama", "Mobile, Alabama", "Birmingham, Alabama"}));
+    EXPECT_EQ(Row(*w, 1)[RankingModel::SalaryColumn], "50000 $");
 
     ClickCity(f.CityList1, Birmingham);
     ExpectRanked(*w, Birmingham, 50000);
-    EXPECT_EQ(Row(*w, 2)[RankingModel::MarkColumn], "(home)");
-    EXPECT_EQ(Row(*w, 2)[RankingModel::SalaryColumn], "50000 $");
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn),
+              Containing(Engine(Birmingham, 50000, Housing, true).places, QStringLiteral("ala")));
+    EXPECT_EQ(Shown(*w, ViewRow("Birmingham, Alabama")), "Birmingham, Alabama (home)");
+    EXPECT_EQ(Row(*w, ViewRow("Birmingham, Alabama"))[RankingModel::SalaryColumn], "50000 $");
     EXPECT_EQ(w->Count->text(), "4 of 6 areas");
+    EXPECT_EQ(w->SortText(), "Sorted by Housing, dearest first");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
@@ -225,8 +256,8 @@ TEST_P(RankingFollowsASalary, AsAFreshRankingAtIt) {
     ASSERT_NE(salary, 100000);
     EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), Engine(Anniston, salary).places);
     ExpectRanked(*w, Anniston, salary);
-    EXPECT_EQ(Row(*w, ViewRow("Anniston, Alabama"))[RankingModel::MarkColumn], "(home)");
-    EXPECT_EQ(Row(*w, ViewRow("Auburn-Opelika, Alabama"))[RankingModel::MarkColumn], "(target)");
+    EXPECT_EQ(Shown(*w, ViewRow("Anniston, Alabama")), "Anniston, Alabama (home)");
+    EXPECT_EQ(Shown(*w, ViewRow("Auburn-Opelika, Alabama")), "Auburn-Opelika, Alabama (target)");
     EXPECT_EQ(w->Caption->text(),
               QStringLiteral("Every area compared with Anniston, Alabama, at a salary of %1 $").arg(salary));
     EXPECT_TRUE(t.reporter.messages.isEmpty());
@@ -278,8 +309,8 @@ TEST_P(RankingActivates, MakesTheRowTheTargetAsAUsersPick) {
     EXPECT_EQ(f.CState2->currentText(), "Texas");
     EXPECT_EQ(Selected(f.CityList2), 1);
     EXPECT_EQ(Results(f), expected);
-    EXPECT_EQ(Row(*w, ViewRow("Dallas, Texas"))[RankingModel::MarkColumn], "(target)");
-    EXPECT_EQ(Row(*w, ViewRow("Auburn-Opelika, Alabama"))[RankingModel::MarkColumn], "");
+    EXPECT_EQ(Shown(*w, ViewRow("Dallas, Texas")), "Dallas, Texas (target)");
+    EXPECT_EQ(Shown(*w, ViewRow("Auburn-Opelika, Alabama")), "Auburn-Opelika, Alabama");
     EXPECT_TRUE(t.reporter.messages.isEmpty());
 }
 
@@ -300,14 +331,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, RankingActivates,
 
 TEST_F(Ranked, CtrlCCopiesTheSelectedRowsUnderTheHeaders) {
     w->Table->setFocus();
-    w->Table->selectRow(1);
+    QTest::mouseClick(w->Table->viewport(), Qt::LeftButton, {}, w->Table->visualRect(w->Proxy->index(1, 1)).center());
     QTest::mouseClick(w->Table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       w->Table->visualRect(w->Proxy->index(2, 1)).center());
     QTest::keyClick(w->Table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              "Mark\tPlace\tComparable salary\tGroceries\tHousing\tUtilities\tTransportation\tHealth Care\n"
-              "\tDallas, Texas\t50000 $\t0%\t0%\t0%\t0%\t100% less\n"
-              "\tBirmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
+              "Place\tComparable salary\tGroceries\tHousing\tUtilities\tTransportation\tHealth Care\n"
+              "Dallas, Texas\t50000 $\t0%\t0%\t0%\t0%\t100% less\n"
+              "Birmingham, Alabama\t92569 $\t1% less\t20% less\t3% more\t3% less\t5% more\n");
 }
 
 // A copy beyond its bounds is refused in the error box, the clipboard as it was;
@@ -326,7 +357,8 @@ class CopyBounds : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(CopyBounds, RefusedBeyondThemInTheirWords) {
     const CopyCase& c = GetParam();
     WindowTest t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(c.rows) +
-                 ") INSERT INTO PData SELECT i, iif(i % 2, 'Ohio', 'Texas'), " + c.city + ", 1.0, 0, 0, 0, 0, 0 FROM n;");
+                 ") INSERT INTO PData SELECT i, iif(i % 2, 'Ohio', 'Texas'), " + c.city +
+                 ", 1.0, 0, 0, 0, 0, 0 FROM n;");
     t.ShowAndLoad();
     t.form->activateWindow();
     QTest::keyClick(t.form.get(), Qt::Key_R, Qt::ControlModifier);
@@ -375,9 +407,66 @@ TEST_F(Ranked, APlaceIsShownWholeUnderThePointer) {
     QToolTip::hideText();
 }
 
-// A screen reader reads a cell as its column's header and its value, the
-// marks as words, and hears the filter's count once the typing pauses.
-TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
+// What the table draws of each place, row by row, as the style is asked to draw it.
+class DrawnPlaces final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            element == CE_ItemViewItem && item != nullptr && item->index.column() == RankingModel::PlaceColumn)
+            drawn[item->index.data().toString()] = {item->text, item->fontMetrics.horizontalAdvance(item->text)};
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    struct Drawn {
+        QString text;
+        int width = 0;
+    };
+    mutable std::map<QString, Drawn> drawn;  // by the place's whole name
+};
+
+// The two rows of a metro area that spans two states, cut to their column,
+// still read apart: each keeps its state and mark whole and loses the middle
+// of its name; the pointer and a screen reader have them whole.
+TEST(RankingPlaces, CutInTheirColumnReadApart) {
+    WindowTest t(
+        "INSERT INTO PData VALUES (1, 'Oregon', 'Portland-Vancouver-Hillsboro (OR-WA)', 1.05, 6, 24, 9, 0, 2),"
+        " (2, 'Oregon', 'Salem', 0.98, 0, 0, 0, 0, 0),"
+        " (3, 'Washington', 'Portland-Vancouver-Hillsboro (OR-WA)', 1.05, 6, 24, 9, 0, -3);");
+    t.ShowAndLoad();
+    t.form->activateWindow();
+    QTest::keyClick(t.form.get(), Qt::Key_R, Qt::ControlModifier);
+    RankingWindow& w = *t.form->Ranking;
+    const int column =
+        QFontMetrics(w.Table->font()).horizontalAdvance(QStringLiteral("Portland-Vancouver-Hills, Oregon (home)"));
+    w.Table->setColumnWidth(RankingModel::PlaceColumn, column);
+    DrawnPlaces style;
+    w.Table->setStyle(&style);
+    w.Table->grab();
+    w.Table->setStyle(nullptr);
+
+    const QString oregon = "Portland-Vancouver-Hillsboro (OR-WA), Oregon";
+    const QString washington = "Portland-Vancouver-Hillsboro (OR-WA), Washington";
+    ASSERT_TRUE(style.drawn.contains(oregon) && style.drawn.contains(washington));
+    const DrawnPlaces::Drawn& home = style.drawn[oregon];
+    const DrawnPlaces::Drawn& twin = style.drawn[washington];
+    EXPECT_TRUE(home.text.startsWith("Portl")) << home.text.toStdString();
+    EXPECT_TRUE(home.text.contains(u'\u2026') && home.text.endsWith(", Oregon (home)")) << home.text.toStdString();
+    EXPECT_TRUE(twin.text.startsWith("Portl")) << twin.text.toStdString();
+    EXPECT_TRUE(twin.text.contains(u'\u2026') && twin.text.endsWith(", Washington")) << twin.text.toStdString();
+    EXPECT_NE(home.text, twin.text);
+    EXPECT_LT(home.width, column);
+    EXPECT_LT(twin.width, column);
+    EXPECT_EQ(style.drawn["Salem, Oregon"].text, "Salem, Oregon (target)");
+
+    const QModelIndex homeRow = w.Proxy->index(ViewRow(w, oregon), RankingModel::PlaceColumn);
+    EXPECT_EQ(homeRow.data(Qt::ToolTipRole), oregon + " (home)");
+    EXPECT_TRUE(homeRow.data(Qt::AccessibleTextRole).toString().endsWith(oregon + ", home"));
+}
+
+// A screen reader reads a cell as its column's name and its value, once:
+// the header cell it would name on its own has no name; the marks are words;
+// it hears the filter's count once the typing pauses.
+TEST_F(Ranked, HeardAsTheColumnsNameAndValueAndTheFiltersCount) {
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w->Table);
     ASSERT_NE(table->tableInterface(), nullptr);
     QAccessibleInterface* cell =
@@ -386,20 +475,19 @@ TEST_F(Ranked, HeardAsHeaderAndValueAndTheFiltersCount) {
     // Qt 6.4 makes a new header cell for each call and neither keeps nor frees it.
     const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
-    EXPECT_EQ(headers.first()->text(QAccessible::Name), "Housing");
+    EXPECT_EQ(headers.first()->text(QAccessible::Name), "");
     for (QAccessibleInterface* header : headers)
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     EXPECT_EQ(cell->text(QAccessible::Name), "Housing 0%");
-    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::MarkColumn)->text(QAccessible::Name), "Rank 4, home");
+    EXPECT_EQ(table->tableInterface()->cellAt(3, RankingModel::PlaceColumn)->text(QAccessible::Name),
+              "Rank 4, Anniston, Alabama, home");
+    EXPECT_EQ(w->Table->horizontalHeader()->model()->headerData(RankingModel::FirstCategoryColumn, Qt::Horizontal),
+              "Groceries");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Filter)->text(QAccessible::Name), "Filter by place or state");
 
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    const ScreenReaderListening listening;
     QTest::keyClicks(w->Filter, "tex");
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < Announcer::kPauseMs + 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    ASSERT_TRUE(WaitForTold(*w->Announcements));
     EXPECT_EQ(w->Announcements->Told(), "2 of 6 areas");
     EXPECT_EQ(w->Count->text(), "2 of 6 areas");
 }
