@@ -108,6 +108,16 @@ void RankingTable::focusInEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
+// The view reports its new current cell as focused even when the table has
+// no focus, as when a sort from "Sort by" makes the first row current; a
+// screen reader would then follow that report away from the control the user is on.
+void RankingTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 void PlaceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem shown = option;
     initStyleOption(&shown, index);

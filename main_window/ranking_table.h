@@ -14,8 +14,9 @@ inline constexpr qsizetype MaxCopiedBytes = 16 * 1024 * 1024;
 // The ranking's table. Tab and Shift+Tab (and with Ctrl) leave it for the
 // window's other controls; the arrow keys move between its cells, and one that finds no cell
 // beyond, or any key that finds no row, is told as a dead end. Ctrl+C asks for
-// the selected rows to be copied. Reached by the keyboard, it tells assistive
-// technologies which cell is current.
+// the selected rows to be copied. Only while it has the focus does it tell
+// assistive technologies which cell is current, and reached by the keyboard
+// it tells them again once it holds the focus.
 class RankingTable final : public QTableView {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };
 
 // Draws a place cut to its column's width by the rule the terminal shares

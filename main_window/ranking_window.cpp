@@ -215,8 +215,20 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// Down in the filter goes to the rows below it.
+// Down in the filter goes to the rows below it. Reached by a key, a line
+// edit selects its text before the toolkit reports its focus, and a screen
+// reader told of the caret first takes it as the focus silently, then ignores
+// the focus: Tab to the filter was heard as nothing. Empty, the filter has
+// nothing to select, so it takes the focus as by any other means.
 bool RankingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Filter && event->type() == QEvent::FocusIn && Filter->text().isEmpty()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(Filter, &plain);
+            return true;
+        }
+    }
     if (watched == Filter && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

@@ -36,10 +36,13 @@ void PrintTo(const Focused& f, std::ostream* out) { *out << f.role << " at " << 
 std::vector<Focused> focused;
 QStringList told;  // what the ranking's announcer said as it showed
 const Announcer* announcer = nullptr;
+const QObject* filter = nullptr;
+std::vector<QAccessible::Event> filterEvents;  // those of the filter, in their order
 
 void Record(QAccessibleEvent* event) {
     if (event->type() == QAccessible::ObjectShow && announcer != nullptr && event->object() == announcer)
         told << announcer->Told();
+    if (filter != nullptr && event->object() == filter) filterEvents.push_back(event->type());
     if (event->type() != QAccessible::Focus) return;
     QAccessibleInterface* target = event->accessibleInterface();
     if (target == nullptr) return;
@@ -80,6 +83,8 @@ protected:
         QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);
         w = f.Ranking;
         announcer = w->Announcements;
+        filter = w->Filter;
+        filterEvents.clear();
         // Tab moves the focus only inside the active window.
         w->activateWindow();
         QApplication::processEvents();
@@ -87,6 +92,7 @@ protected:
     }
     ~RankingListened() override {
         announcer = nullptr;
+        filter = nullptr;
         QAccessible::installUpdateHandler(previous_);
     }
 
@@ -207,6 +213,23 @@ TEST_F(RankingKeys, TabLeavesTheTableAndShiftTabComesBack) {
     EXPECT_EQ(w->Table->currentIndex().column(), RankingModel::SalaryColumn);
 }
 
+// A line edit reached by a key selects its text and reports the caret before
+// its focus; Orca then took the caret's report as the focus, silently, and
+// heard nothing of the empty filter. Its focus comes first; with text, the
+// text is selected as in any line edit.
+TEST_F(RankingKeys, TheFilterReachedByTabReportsItsFocusFirst) {
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Filter);
+    ASSERT_FALSE(filterEvents.empty());
+    EXPECT_EQ(filterEvents.front(), QAccessible::Focus);
+
+    QTest::keyClicks(w->Filter, "tex");
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->Filter);
+    EXPECT_EQ(w->Filter->selectedText(), "tex");
+}
+
 // Qt's view reports the current cell while taking the focus and the table
 // after it, so a screen reader stayed on the table and heard no row.
 TEST_F(RankingKeys, ReachedByTabTheTableReportsItsCurrentCellLast) {
@@ -229,9 +252,13 @@ TEST_F(RankingKeys, SortByReachesHousingTheLeastHousingFirst) {
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w->SortChoice);
+    focused.clear();
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     EXPECT_EQ(w->SortChoice->currentText(), "Housing");
+    // The first row is current, and the screen reader stays on "Sort by".
+    EXPECT_TRUE(std::none_of(focused.begin(), focused.end(),
+                             [](const Focused& event) { return event.role == QAccessible::Cell; }));
     // -20%, then the three at 0% in the lists' order.
     EXPECT_EQ(Places(*w).mid(0, 4),
               (QStringList{"Birmingham, Alabama", "Anniston, Alabama", "Mobile, Alabama", "Dallas, Texas"}));
@@ -421,9 +448,10 @@ TEST_F(RankingKeys, EachColumnsNameIsSaidOnce) {
         for (QAccessibleInterface* header : headers)
             QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
         const QString shown = w->Table->horizontalHeader()->model()->headerData(c, Qt::Horizontal).toString();
-        if (c != RankingModel::PlaceColumn)
+        if (c != RankingModel::PlaceColumn) {
             EXPECT_TRUE(cell->text(QAccessible::Name).startsWith(shown + u' '))
                 << cell->text(QAccessible::Name).toStdString();
+        }
     }
 }
 
