@@ -5,7 +5,8 @@
 # its speech to a debug log, so no sound device is needed.
 # Usage: scripts/listen.sh [window|ranking]   (installs what it needs; builds
 # if not built). "window", the default, tours the main window's controls;
-# "ranking" opens the ranking with Ctrl+R, filters it and walks its table,
+# "ranking" opens the ranking with Ctrl+R, leaves its table with Tab, sorts it
+# by Housing, filters it and walks its table,
 # under openbox, so that the main window takes the focus back as the ranking
 # closes, as on a desktop.
 # Orca's --replace ends any other Orca of this user, so the script refuses to
@@ -86,22 +87,23 @@ TOUR
 
 cat > "$work/ranking" <<'TOUR'
 		window shown, home city list focused
-ctrl+r	4	open the ranking, the filter focused
-Tab	3	to the table
+ctrl+r	5	open the ranking: its name, what it holds, the home's row
+Tab	3	out of the table, to the filter
+Tab	3	to "Sort by"
+Down	3	sort by Groceries
+Down	3	sort by Housing
 alt+f	3	back to the filter
-t	0.2	type tex
+T	0.2	type Texas
 e	0.2	
-x	3	
-Tab	3	to the table
+x	0.2	
+a	0.2	
+s	3	
+Down	3	to the first row
 Down	3	the next row
-Up	3	back to the first row
 Right	3	the next cell
-Right	3	
-Right	3	
 Left	3	one cell back
+Left	3	the first column: a dead end
 Return	3	pick the row as the target
-Down	3	the next row
-Up	3	back to the row picked
 Escape	4	close the ranking, the main window active again
 Down	4	the next home city, in the main window
 TOUR
@@ -140,9 +142,12 @@ tail -n +2 tour | while IFS=$'\t' read -r key pause _; do
 done
 sleep 3
 # Orca writes the end of its log as it quits; it is stopped while the program
-# still answers it, and asked again if it has not quit after 15 s.
+# still answers it, and asked again if it has not quit after 15 s. It runs
+# its handler of the signal only once an event wakes it: a press of Shift,
+# which it hears only after the handler.
 for signal in TERM TERM KILL; do
   kill -s "$signal" "$orca" 2>/dev/null || break
+  xdotool key shift
   for _ in $(seq 150); do kill -0 "$orca" 2>/dev/null || break 2; sleep 0.1; done
 done
 wait "$orca" 2>/dev/null || true
@@ -164,7 +169,8 @@ steps = [line.split("\t")[::2] for line in open(sys.argv[2], encoding="utf-8").r
 modifiers = {"Control_L", "Control_R", "Shift_L", "Shift_R", "Alt_L", "Alt_R"}
 # A combination's step opens at its modifier: the toolkit hands a key that a
 # shortcut takes (Ctrl+R, Alt+F) to the screen reader only as released.
-step, said, combination = 0, {0: []}, False
+# A key pressed after the last step's is the one that wakes Orca to quit.
+step, said, combination, over = 0, {0: []}, False, False
 for line in log:
     event = re.search(r"^vvvvv PROCESS \w*KEY_(PRESSED|RELEASED)_EVENT: '([^']*)'", line)
     if event:
@@ -175,8 +181,10 @@ for line in log:
             step += 1
             said[step] = []
             combination = key in modifiers
+        elif not combination and step + 1 == len(steps):
+            over = True
     spoken = re.search(r"SPEECH OUTPUT: '(.*?)' ?(\{.*\})?$", line)
-    if spoken and spoken.group(1).strip():
+    if spoken and spoken.group(1).strip() and not over:
         said[step].append(spoken.group(1))
 for i, (key, what) in enumerate(steps):
     if i not in said:
