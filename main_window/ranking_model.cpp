@@ -49,6 +49,10 @@ void RankingModel::MakeView() {
 }
 
 void RankingModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0) {
+        column = SalaryColumn;
+        order = Qt::AscendingOrder;
+    }
     if (column < SalaryColumn || column >= kColumns || (column == sortColumn_ && order == sortOrder_)) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The rows a view keeps (its current cell, its selection's corners) follow their places.

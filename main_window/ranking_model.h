@@ -39,7 +39,8 @@ public:
     void Rerank(std::int32_t salary, const Deadline& deadline);
     // The rows by a figure's column (the comparable salary or a category),
     // the least first or the greatest, equal ones in the window's order as
-    // everywhere (Ranking::OrderBy). The place column sorts nothing: the
+    // everywhere (Ranking::OrderBy); a column < 0 is the ranking's own order,
+    // the salary's, the least first. The place column sorts nothing: the
     // places come in a figure's order, as the terminal ranks them.
     void sort(int column, Qt::SortOrder order) override;
     int SortColumn() const { return sortColumn_; }

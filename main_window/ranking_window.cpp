@@ -373,8 +373,10 @@ void RankingWindow::SortBy(int column, Qt::SortOrder order) {
     Tell([this] { return SortText() + u'.'; });
 }
 
-// A click on a figure's header sorts by it; the place's leaves the order as it is.
+// A click on a figure's header sorts by it; the place's leaves the order as
+// it is. No indicator at all is the ranking's own order.
 void RankingWindow::HeaderSorted(int section, Qt::SortOrder order) {
+    if (section < 0) return SortBy(RankingModel::SalaryColumn, Qt::AscendingOrder);
     if (section >= RankingModel::SalaryColumn) return SortBy(section, order);
     const QSignalBlocker blocker(Table->horizontalHeader());
     Table->horizontalHeader()->setSortIndicator(Model->SortColumn(), Model->SortOrder());

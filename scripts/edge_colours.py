@@ -32,6 +32,8 @@ CONTROLS = {
     "SliderGroove": "slider groove, unfilled part",
     "SliderHandle": "slider handle",
     "RankingFilter": "ranking: filter box border",
+    "RankingSortBy": "ranking: \"Sort by\" picker's frame",
+    "RankingOrder": "ranking: \"Order\" picker's frame",
     "RankingTable": "ranking: table's frame",
 }
 STATES = ("unfocused", "hovered", "pressed")

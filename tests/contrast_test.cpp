@@ -218,9 +218,11 @@ TEST_P(StateEdge, StandsOutHoveredAndPressed) {
     }
 }
 
-// The ranking window's filter box and table, in the window the ranking opens.
+// The ranking window's filter box, its pickers of the sort and the table, in the window the ranking opens.
 const Boundary kRanking[] = {
     {"RankingFilter", [](TForm1& f) -> QWidget* { return f.Ranking->Filter; }, Whole, kAround, 0.5},
+    {"RankingSortBy", [](TForm1& f) -> QWidget* { return f.Ranking->SortChoice; }, Whole, kAround, 0.5},
+    {"RankingOrder", [](TForm1& f) -> QWidget* { return f.Ranking->OrderChoice; }, Whole, kAround, 0.5},
     {"RankingTable", [](TForm1& f) -> QWidget* { return f.Ranking->Table; }, Whole, kAround, 0.5},
 };
 
@@ -230,9 +232,8 @@ TEST_P(RankingEdge, StandsOutByThreeToOne) {
     window_->Guarded([this] { window_->OpenRanking(); });
     ASSERT_NE(window_->Ranking, nullptr);
     QWidget* control = GetParam().control(*window_);
-    for (QWidget* other :
-         {static_cast<QWidget*>(window_->Ranking->Filter), static_cast<QWidget*>(window_->Ranking->Table)})
-        if (other != control) other->setFocus();
+    for (const Boundary& other : kRanking)
+        if (other.control(*window_) != control) other.control(*window_)->setFocus();
     QApplication::processEvents();
     ASSERT_FALSE(control->hasFocus());
     const QImage window = window_->Ranking->grab().toImage();
