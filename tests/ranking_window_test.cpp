@@ -193,6 +193,13 @@ TEST_F(Ranked, SortsOnTheFiguresTiesInTheListsOrderEitherWay) {
     ClickHeader(RankingModel::SalaryColumn);
     EXPECT_EQ(Column(*w, RankingModel::SalaryColumn),
               (QStringList{"0 $", "50000 $", "92569 $", "100000 $", "106862 $", "125000 $"}));
+
+    // No sort indicator is the ranking's own order.
+    ClickHeader(housing);
+    w->Table->sortByColumn(-1, Qt::AscendingOrder);
+    EXPECT_EQ(Column(*w, RankingModel::PlaceColumn), Engine(Anniston, 100000).places);
+    EXPECT_EQ(w->SortText(), "Sorted by Salary, cheapest first");
+    EXPECT_EQ(w->Table->horizontalHeader()->sortIndicatorSection(), RankingModel::SalaryColumn);
 }
 
 TEST_F(Ranked, FiltersOnPlaceOrStateAndSaysHowMany) {
