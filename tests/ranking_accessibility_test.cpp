@@ -267,6 +267,7 @@ TEST_F(RankingKeys, SortByReachesHousingTheLeastHousingFirst) {
     EXPECT_EQ(CurrentRow(), 0);
     ASSERT_TRUE(WaitForTold(*w->Announcements));
     EXPECT_EQ(told, QStringList{"Sorted by Housing, cheapest first."});
+    EXPECT_FALSE(w->Announcements->Pending()) << "told once, and nothing more to come";
     EXPECT_EQ(w->SortChoice->accessibleDescription(), "Housing");
 
     Key(Qt::Key_Tab);
@@ -355,6 +356,7 @@ TEST_P(DeadEnds, AreToldAndMoveNothing) {
     EXPECT_EQ(w->Table->currentIndex(), before);
     ASSERT_TRUE(WaitForTold(*w->Announcements));
     EXPECT_EQ(told, QStringList{c.heard});
+    EXPECT_FALSE(w->Announcements->Pending());
 }
 
 INSTANTIATE_TEST_SUITE_P(
