@@ -218,8 +218,8 @@ void RankingWindow::keyPressEvent(QKeyEvent* event) {
 // Down in the filter goes to the rows below it. Reached by a key, a line
 // edit selects its text before the toolkit reports its focus, and a screen
 // reader told of the caret first takes it as the focus silently, then ignores
-// the focus: Tab to the filter was heard as nothing. Empty, the filter has
-// nothing to select, so it takes the focus as by any other means.
+// the focus, so Tab would reach the filter unheard. Empty, the filter has
+// nothing to select: it takes the focus as by any other means.
 bool RankingWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Filter && event->type() == QEvent::FocusIn && Filter->text().isEmpty()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -321,8 +321,8 @@ void RankingWindow::PlaceBeside(const QWidget& window) {
     resize(whole_);
     std::optional<bool> right;
     for (const int wanted : {width(), std::min(width(), least)}) {
-        if (!right && rightRoom >= wanted) right = true;
-        if (!right && leftRoom >= wanted) right = false;
+        if (!right.has_value() && rightRoom >= wanted) right = true;
+        if (!right.has_value() && leftRoom >= wanted) right = false;
     }
     int x = room.right() + 1 - width() - framing;
     if (right.has_value()) {
