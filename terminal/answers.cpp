@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "shown_text/columns.h"
+#include "shown_text/place_cut.h"
 #include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
+#include "terminal/us_states.h"
 #include "types/categories.h"
 
 namespace brevanta::terminal {
@@ -50,6 +52,9 @@ std::vector<std::pair<std::string_view, Cell>> About(const Request& request, con
     }
     return about;
 }
+
+// The narrowest a place's column is made, where the terminal leaves it less.
+constexpr std::size_t kNarrowestPlace = 8;
 
 // A line of text cut into lines at blanks, each within `width` columns where its words allow.
 std::string Wrapped(std::string_view text, std::size_t width) {
@@ -111,69 +116,123 @@ void WriteRanking(Output& out, const Settings& settings, const Request& request,
         records.End();
         return;
     }
-    // One row's cells, each string kept from row to row so that a million
-    // rows reuse the same few buffers.
-    using Row = std::array<std::string, 2 + CategoryCount>;
-    auto cells = [&](std::uint32_t place, Row& row) {
-        row[0].clear();
-        names.AppendPlace(row[0], place);
-        row[1] = KeptPaceText(ranking.Salary(place), settings.decimalSeparator);
-        for (std::size_t k = 0; k < CategoryCount; ++k)
-            row[2 + k] = PercentText(ranking.Percent(place, k));
-    };
-    Row headings{"Place", "Comparable salary"};
+    // The figure columns shown: all of them, or, where the terminal is too
+    // narrow for them and names that still read apart, the one ranked by.
+    std::vector<std::size_t> shown;  // 0 the comparable salary, 1 + k category k
+    for (std::size_t i = 0; i <= CategoryCount; ++i)
+        shown.push_back(i);
+    const std::size_t ranked = request.sortBy ? 1 + *request.sortBy : 0;
+    std::array<std::string, 1 + CategoryCount> figureHeadings{"Comparable salary"};
     for (const CategoryNames& category : Categories) {
         const std::string_view label(category.label);
-        headings[2 + category.category] = label.substr(0, label.size() - 1);
+        figureHeadings[1 + category.category] = label.substr(0, label.size() - 1);
     }
-    std::array<std::size_t, 2 + CategoryCount> widths{}, data{};
-    Row row;
+    // A row's texts, each string kept from row to row so that a million rows
+    // reuse the same few buffers: the city and the rest of the place (", State"
+    // and any " #ID"), then every figure.
+    // Where a place is cut, its state is written by its postal code.
+    struct Row {
+        std::string city, tail, shortTail;
+        std::array<std::string, 1 + CategoryCount> figures;
+    };
+    std::vector<std::string> codes;
+    for (const std::string& state : names.Of().States()) {
+        const auto known = std::find_if(kUsStates.begin(), kUsStates.end(),
+                                        [&](const UsState& us) { return us.name == state; });
+        codes.push_back(known == kUsStates.end() ? std::string() : std::string(known->code));
+    }
+    auto cells = [&](std::uint32_t place, Row& row) {
+        const std::uint32_t state = names.Of().StateOf(place);
+        row.city = names.City(place);
+        row.tail.assign(", ").append(names.State(state)).append(names.Suffix(place));
+        if (codes[state].empty())
+            row.shortTail = row.tail;
+        else
+            row.shortTail.assign(", ").append(codes[state]).append(names.Suffix(place));
+        row.figures[0] = KeptPaceText(ranking.Salary(place), settings.decimalSeparator);
+        for (std::size_t k = 0; k < CategoryCount; ++k)
+            row.figures[1 + k] = PercentText(ranking.Percent(place, k));
+    };
     // The widest cells, whatever their order: measured in the places' own
     // order, each place's name and figures are read where the last ones lay,
     // not scattered as in the ranking's order.
+    std::size_t placeWidth = Columns("Place"), tailWidth = 0;
+    std::array<std::size_t, 1 + CategoryCount> data{};
+    Row row;
     std::vector<std::uint32_t> measured = order;
     std::sort(measured.begin(), measured.end());
     for (const std::uint32_t place : measured) {
         cells(place, row);
-        for (std::size_t i = 0; i < row.size(); ++i)
-            data[i] = std::max(data[i], Columns(row[i]));
+        placeWidth = std::max(placeWidth, Columns(row.city) + Columns(row.tail));
+        tailWidth = std::max(tailWidth, Columns(row.shortTail));
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = std::max(data[i], Columns(row.figures[i]));
     }
-    std::size_t total = 2 * (widths.size() - 1);
-    for (std::size_t i = 0; i < headings.size(); ++i)
-        total += widths[i] = std::max(data[i], Columns(headings[i]));
-    // Narrower on a terminal: headings to their figures' width, then the
-    // places cut to what is left. A figure is never cut.
-    if (settings.width > 0 && total > settings.width) {
-        constexpr std::size_t kNarrowest = 4;
-        total = 2 * (widths.size() - 1);
-        for (std::size_t i = 1; i < headings.size(); ++i) {
+    std::array<std::size_t, 1 + CategoryCount> widths{};
+    std::array<std::string, 1 + CategoryCount> headings = figureHeadings;
+    const auto figuresWidth = [&] {
+        std::size_t total = 0;
+        for (const std::size_t i : shown)
+            total += 2 + widths[i];
+        return total;
+    };
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(data[i], Columns(headings[i]));
+    std::string note;
+    if (settings.width > 0 && placeWidth + figuresWidth() > settings.width) {
+        // Narrower on a terminal: headings to their figures' width, then the
+        // places cut to what is left, keeping each one's state (by its code
+        // where the name is cut) and the start of its name; a figure is never
+        // cut. Where that leaves a name too little room to read apart from its
+        // neighbours, only the figure ranked by is shown, with a note.
+        constexpr std::size_t kNarrowest = 4, kCityStart = 8;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
             widths[i] = std::max(data[i], kNarrowest);
             headings[i] = Cut(headings[i], widths[i]);
-            total += widths[i];
         }
-        widths[0] = std::max(kNarrowest * 2, total < settings.width ? settings.width - total : 0);
-        widths[0] = std::min(widths[0], std::max(data[0], Columns(headings[0])));
+        const std::size_t readable = std::min(placeWidth, tailWidth + 1 + kCityStart);
+        if (figuresWidth() + readable > settings.width) {
+            shown = {ranked};
+            widths[ranked] = std::max(data[ranked], Columns(figureHeadings[ranked]));
+            headings[ranked] = figureHeadings[ranked];
+            if (figuresWidth() + readable > settings.width) {
+                widths[ranked] = std::max(data[ranked], kNarrowest);
+                headings[ranked] = Cut(headings[ranked], widths[ranked]);
+            }
+            note = "Only " + figureHeadings[ranked] + " fits in " + std::to_string(settings.width) +
+                   " columns; --format csv gives every figure.";
+        }
     }
+    const std::size_t room = settings.width > 0 && settings.width > figuresWidth() ? settings.width - figuresWidth() : 0;
+    const std::size_t placeColumn = settings.width > 0 ? std::min(placeWidth, std::max(room, kNarrowestPlace))
+                                                       : placeWidth;
     // Columns two blanks apart, the salary right-aligned as figures are, no
     // blank at a line's end.
     std::string text;
-    auto line = [&](const Row& cellsOfRow) -> const std::string& {
+    auto line = [&](std::string_view place, const auto& figures) -> const std::string& {
         text.clear();
-        for (std::size_t i = 0; i < cellsOfRow.size(); ++i) {
-            if (i > 0) text += "  ";
-            if (i + 1 == cellsOfRow.size())
-                text += cellsOfRow[i];
-            else
-                AppendPadded(text, i == 0 ? Cut(cellsOfRow[i], widths[0]) : cellsOfRow[i], widths[i], i == 1);
+        AppendPadded(text, place, placeColumn);
+        for (std::size_t n = 0; n < shown.size(); ++n) {
+            text += "  ";
+            AppendPadded(text, figures[shown[n]], widths[shown[n]], shown[n] == 0);
         }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
         return text;
     };
     out << Wrapped(heading, settings.width) << "\n";
-    Bold(out, settings, line(headings));
+    if (!note.empty()) out << Wrapped(note, settings.width) << "\n";
+    Bold(out, settings, line("Place", headings));
     out << "\n";
-    EachRanked(names.Of(), ranking, order, [&](std::uint32_t place) {
-        cells(place, row);
-        out << line(row) << "\n";
+    std::string place;
+    EachRanked(names.Of(), ranking, order, [&](std::uint32_t each) {
+        cells(each, row);
+        place = row.city + row.tail;
+        if (Columns(place) > placeColumn) {
+            place = row.city + row.shortTail;
+            if (Columns(place) > placeColumn) place = CutPlace(row.city, row.shortTail, placeColumn, Columns);
+        }
+        out << line(place, row.figures) << "\n";
     });
 }
 

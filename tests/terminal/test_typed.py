@@ -2,11 +2,16 @@
 them, the nearest names, and the one spelling --list gives each place. CTest
 passes the program in BREVANTA_PROGRAM."""
 
+import fcntl
 import json
 import os
 import pty
+import shutil
+import struct
 import subprocess
 import sys
+import tempfile
+import termios
 import unittest
 from pathlib import Path
 
@@ -213,13 +218,60 @@ class RankingsThatFit(WithFile):
                 for line in shown.splitlines():
                     self.assertLessEqual(len(line), 80, line)
                 if "--to" not in arguments:
-                    self.assertIn("Bremerton-Silverdale-Port\u2026, Washington"[:20], shown)
-                    self.assertIn("\u2026", shown)
+                    # Cut in its middle, its state by its code.
+                    self.assertIn("Bremerton\u2026Wenatchee, WA", shown)
                     self.assertNotIn(LONG, shown)
         piped = self.answer("--from", "Anniston", "--salary", "100000")
         self.assertIn(LONG + ", Washington", piped)
         self.assertGreater(max(len(line) for line in piped.splitlines()), 80)
 
+
+
+class ShippedRankingsFit(unittest.TestCase):
+    """The shipped file's rankings on narrow terminals: no line wider than the
+    terminal, and no two rows whose places read the same."""
+
+    def setUp(self):
+        shipped = Path(PROGRAM).parent / "Prices" if PROGRAM else None
+        if not shipped or not shipped.is_file():
+            self.skipTest("no built Prices beside the program")
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        shutil.copy(shipped, Path(self.dir.name) / "Prices")
+
+    def shown(self, columns, *arguments):
+        leader, follower = pty.openpty()
+        fcntl.ioctl(follower, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+        env = environment(XDG_DATA_HOME=self.dir.name, XDG_DATA_DIRS=self.dir.name, TERM="dumb")
+        # Read while it writes: a terminal holds only a few KiB.
+        process = subprocess.Popen([PROGRAM, *arguments], cwd=self.dir.name, env=env, stdout=follower,
+                                   stderr=subprocess.DEVNULL)
+        os.close(follower)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(leader)
+        self.assertEqual(process.wait(timeout=30), 0)
+        return shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_no_line_too_wide_and_no_two_rows_alike(self):
+        for columns in (80, 50):
+            for order in ([], ["--dearest-first"], ["--sort", "housing"]):
+                with self.subTest(columns=columns, order=order):
+                    lines = self.shown(columns, "--from", "Anniston-Oxford, Alabama", "--salary", "100000",
+                                       *order).splitlines()
+                    self.assertLessEqual(max(len(line) for line in lines), columns)
+                    header = next(i for i, line in enumerate(lines) if line.startswith("Place"))
+                    rows = lines[header + 1:]
+                    self.assertEqual(len(rows), 485)
+                    places = [row[:row.index("  ")] for row in rows]
+                    self.assertEqual(len(set(places)), 485, [p for p in places if places.count(p) > 1][:4])
 
 
 COMPLETION = Path(__file__).resolve().parents[2] / "app" / "completion" / "brevanta"
