@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev libgl-dev libsqlite3-dev libutf8proc-dev sqlite3
   libgtest-dev libbenchmark-dev
-  python3
+  python3 librsvg2-bin
   fonts-wine fonts-liberation2
   xvfb xauth dbus
   desktop-file-utils appstream dpkg-dev file lintian x11-utils python3-xlib
