@@ -27,6 +27,7 @@ void RegisterWindowBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 void RegisterStartUpBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 void RegisterTerminalBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
+void RegisterMapBenchmarks(const std::vector<Dataset>& datasets, bool smoke);
 
 // The largest generated price file's label.
 inline constexpr const char* kLargest = "10^6";

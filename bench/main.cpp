@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     RegisterStartUpBenchmarks(datasets, smoke);
     RegisterTerminalBenchmarks(datasets, smoke);
     RegisterFrontBenchmarks(datasets, smoke);
+    RegisterMapBenchmarks(datasets, smoke);
 
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

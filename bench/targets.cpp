@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <tuple>
 #include <optional>
 
 #include "bench/bench.h"
@@ -138,6 +139,40 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
         row("ranking every area, whole answer as text, vs start-up", "shipped, offscreen",
             Format("%.3f ms", *shippedText), Format("%.1f ms", *startUpWall),
             Format("%.3f x", *shippedText / *startUpWall), "<= 0.15 x", *shippedText / *startUpWall <= 0.15);
+    // The map of every area: as SVG against the csv ranking, in CPU time, run
+    // in turn; in the window, its first paint against start-up and a
+    // pointer's move answered with its tool tip.
+    {
+        const std::string svg = "map/Svg/shipped", window = "map/Window/shipped";
+        const auto csv = Counter(results, svg, "csv_ms");
+        for (const auto& [kind, measure, limit] :
+             {std::tuple{"written", "the map of every area as SVG, written, cpu time, vs the csv ranking", 1.5},
+              std::tuple{"answer", "the map of every area as a whole SVG answer, cpu time, vs the csv ranking", 0.0}}) {
+            const auto ms = Counter(results, svg, std::string(kind) + "_ms");
+            const auto ratio = Counter(results, svg, std::string(kind) + "_vs_csv");
+            if (!ms || !csv || !ratio) {
+                row(measure, "shipped", "not measured", "", "", "", std::nullopt);
+                continue;
+            }
+            row(measure, "shipped", Format("%.3f ms", *ms), Format("%.3f ms", *csv), Format("%.2f x", *ratio),
+                limit > 0 ? Format("<= %.2f x", limit) : "",
+                limit > 0 ? std::optional<bool>(*ratio <= limit) : std::nullopt);
+        }
+        if (const auto paths = Counter(results, window, "paths_ms"))
+            row("the window's map: the shapes read and their paths built", "shipped", Format("%.2f ms", *paths), "", "",
+                "", std::nullopt);
+        if (const auto paint = Counter(results, window, "paint_ms"))
+            row("the window's map: its first paint, cpu time", "shipped", Format("%.2f ms", *paint), "", "", "<= 15 ms",
+                *paint <= 15);
+        const auto first = Counter(results, window, "first_paint_ms");
+        if (first && startUpWall)
+            row("the window's map: shapes read, paths built, coloured and painted, cpu time, vs start-up",
+                "shipped, offscreen", Format("%.2f ms", *first), Format("%.1f ms", *startUpWall),
+                Format("%.3f x", *first / *startUpWall), "<= 0.50 x", *first / *startUpWall <= 0.5);
+        if (const auto hover = Counter(results, window, "hover_ms"))
+            row("the window's map: a pointer's move to its tool tip's text, cpu time, median", "shipped",
+                Format("%.3f ms", *hover), "", "", "<= 1 ms", *hover <= 1);
+    }
     // The terminal's whole process against the sqlite3 shell's computing the same table.
     const auto shell = Counter(results, "terminal/Process/shipped", "cpu_vs_other");
     const auto processMs = Counter(results, "terminal/Process/shipped", "cpu_ms");
