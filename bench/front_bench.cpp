@@ -18,7 +18,7 @@
 #include "bench/bench.h"
 #include "bench/child_process.h"
 #include "price_store/price_store.h"
-#include "terminal/areas.h"
+#include "typed_places/place_names.h"
 
 namespace brevanta::bench {
 namespace {
@@ -110,7 +110,7 @@ void TerminalProcess(benchmark::State& state, const Dataset* data) {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const Places places = ReadPlaces(store, Deadline{}, false);
         Pairs(state,
-              {std::vector<std::string>{BREVANTA_FRONT, "--from", terminal::PlaceNames(places).Place(0), "--salary",
+              {std::vector<std::string>{BREVANTA_FRONT, "--from", PlaceNames(places).Place(0), "--salary",
                                         "85000", "--format", "csv"},
                std::vector<std::string>{BREVANTA_SQLITE3_SHELL, "-csv", "-header", data->file.string(),
                                         RankingSql(places.ID(0), 85000)}},
@@ -128,7 +128,7 @@ void TerminalLargest(benchmark::State& state, const Dataset* data) {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const Places places = ReadPlaces(store, Deadline{}, false);
         const std::vector<std::string> args{
-            BREVANTA_FRONT, "--from", terminal::PlaceNames(places).Place(0), "--salary", "85000", "--format", "csv"};
+            BREVANTA_FRONT, "--from", PlaceNames(places).Place(0), "--salary", "85000", "--format", "csv"};
         std::vector<double> wall, peak;
         int answered = 0;
         for (auto _ : state) {

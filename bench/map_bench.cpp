@@ -84,7 +84,7 @@ void Svg(benchmark::State& state, const Dataset* data) {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const Places places = ReadPlaces(store, Deadline{}, true);
         const Ranking ranking = Rank(store, places, places.Key(0), 100000, std::nullopt, Deadline{});
-        const std::string home = terminal::PlaceNames(places).Place(0);
+        const std::string home = PlaceNames(places).Place(0);
         const MapAreas areas(PlaceFile(BREVANTA_PLACES_FILE).ReadShapes(Deadline{}));
         const auto write = [&] {
             Sink sink;

@@ -37,8 +37,8 @@ bool RankOnly(const Dataset& data, const std::string& home) {
     try {
         ReadTransaction reading(store);
         const Places places = ReadPlaces(store, deadline, true);
-        const terminal::PlaceNames names(places);
-        const std::size_t from = terminal::FindPlace(names, home, false, "--from", deadline).index;
+        const PlaceNames names(places);
+        const std::size_t from = FindPlace(names, home, false, "--from", deadline).index;
         benchmark::DoNotOptimize(
             brevanta::Rank(store, places, places.Key(from), 100000, std::nullopt, deadline).Order().data());
     } catch (const Error& error) {
@@ -77,7 +77,7 @@ void Rank(benchmark::State& state, const Dataset* data) {
     try {
         PriceStore store(DecimalSeparator("."), data->file.string());
         const Places places = ReadPlaces(store, Deadline{}, false);
-        const std::string home = terminal::PlaceNames(places).Place(0);
+        const std::string home = PlaceNames(places).Place(0);
         const std::array<std::function<bool()>, 4> runs{[&] {
                                                             ReadEveryRow(*data);
                                                             return true;

@@ -8,7 +8,7 @@
 #include "shown_text/place_cut.h"
 #include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
-#include "terminal/us_states.h"
+#include "typed_places/us_states.h"
 #include "types/categories.h"
 
 namespace brevanta::terminal {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "comparison/engine.h"
-#include "terminal/areas.h"
+#include "typed_places/place_names.h"
 #include "terminal/output.h"
 
 namespace brevanta::terminal {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/areas.h"
+#include "typed_places/place_names.h"
 #include "terminal/output.h"
 #include "tests/fixture.h"
 
@@ -26,8 +26,8 @@ void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
 class PlacesOf {
 public:
     explicit PlacesOf(const std::string& rows) : written_(Write(rows)) {}
-    const terminal::PlaceNames& Names() const { return names_; }
-    std::string Shown(const terminal::Named& named) const {
+    const PlaceNames& Names() const { return names_; }
+    std::string Shown(const Named& named) const {
         return named.isState ? names_.State(static_cast<std::uint32_t>(named.index)) : names_.Place(named.index);
     }
 
@@ -40,7 +40,7 @@ private:
     bool written_;
     PriceStore store_{DecimalSeparator(".")};
     Places places_ = ReadPlaces(store_, Deadline{}, false);
-    terminal::PlaceNames names_{places_};
+    PlaceNames names_{places_};
 };
 
 // Four places, in this order, whose letter case only Unicode folds.
@@ -52,8 +52,8 @@ const std::string kFourPlaces =
 class TerminalFindPlace : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(TerminalFindPlace, IgnoresLetterCase) {
-    const terminal::Named named =
-        terminal::FindPlace(PlacesOf(kFourPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
+    const Named named =
+        FindPlace(PlacesOf(kFourPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
     EXPECT_FALSE(named.isState);
     EXPECT_EQ(named.index, GetParam().area);
 }
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Text, TerminalFindPlace,
 TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
     try {
         const PlacesOf places(kFourPlaces);
-        terminal::FindPlace(places.Names(), "\u00C9TAT", false, "--to", Deadline{});
+        FindPlace(places.Names(), "\u00C9TAT", false, "--to", Deadline{});
         FAIL() << "no error";
-    } catch (const terminal::PlaceError& error) {
+    } catch (const PlaceError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "--to '\u00C9TAT' names no place; places that contain it:\n  \u00C9vora, \u00C9tat\n  Stra\u00DFe, "
                   "\u00C9tat\n"
@@ -124,8 +124,8 @@ class TerminalTypedPlace : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TerminalTypedPlace, NamesOnePlace) {
     const PlacesOf places(kPeoplesPlaces);
-    const terminal::Named named =
-        terminal::FindPlace(places.Names(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
+    const Named named =
+        FindPlace(places.Names(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
     EXPECT_EQ(places.Shown(named), GetParam().names);
     EXPECT_EQ(!named.note.empty(), GetParam().note) << named.note;
 }
@@ -165,9 +165,9 @@ class TerminalUnknownPlace : public ::testing::TestWithParam<UnknownCase> {};
 
 TEST_P(TerminalUnknownPlace, SaysWhatItCouldMean) {
     try {
-        terminal::FindPlace(PlacesOf(kPeoplesPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
+        FindPlace(PlacesOf(kPeoplesPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
         FAIL() << "no error";
-    } catch (const terminal::PlaceError& error) {
+    } catch (const PlaceError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
     }
 }

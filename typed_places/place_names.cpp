@@ -1,4 +1,4 @@
-#include "terminal/areas.h"
+#include "typed_places/place_names.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,10 +10,10 @@
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
 #include "shown_text/quote.h"
-#include "terminal/typed_forms.h"
+#include "typed_places/typed_forms.h"
 #include "types/error.h"
 
-namespace brevanta::terminal {
+namespace brevanta {
 namespace {
 
 constexpr std::size_t kShownCandidates = 10;
@@ -245,4 +245,4 @@ Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo,
     throw PlaceError(message);
 }
 
-}  // namespace brevanta::terminal
+}  // namespace brevanta

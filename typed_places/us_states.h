@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace brevanta::terminal {
+namespace brevanta {
 
 // The 50 states and the District of Columbia as the price file names them,
 // with their two-letter postal codes: the one table --from and --to read.
@@ -32,4 +32,4 @@ inline constexpr std::array<UsState, 51> kUsStates{{
     {"West Virginia", "WV"},  {"Wisconsin", "WI"},      {"Wyoming", "WY"},
 }};
 
-}  // namespace brevanta::terminal
+}  // namespace brevanta

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/areas.h"
+#include "typed_places/place_names.h"
 
-namespace brevanta::terminal {
+namespace brevanta {
 
 // What follows compares texts Folded() (shown_text/folding.h): letter case,
 // Unicode's spellings of one character and what is never seen do not count.
@@ -31,4 +31,4 @@ std::vector<std::size_t> NaturalMatches(const PlaceNames& names, std::string_vie
 inline constexpr std::size_t kNearest = 5;
 std::vector<std::size_t> NearestPlaces(const PlaceNames& names, std::string_view typed, const Deadline& deadline);
 
-}  // namespace brevanta::terminal
+}  // namespace brevanta

@@ -1,13 +1,13 @@
-#include "terminal/typed_forms.h"
+#include "typed_places/typed_forms.h"
 
 #include <algorithm>
 
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
-#include "terminal/us_states.h"
+#include "typed_places/us_states.h"
 #include "types/error.h"
 
-namespace brevanta::terminal {
+namespace brevanta {
 namespace {
 
 constexpr std::size_t kDeadlineEvery = 256;
@@ -166,4 +166,4 @@ std::vector<std::size_t> NearestPlaces(const PlaceNames& names, std::string_view
     return nearest;
 }
 
-}  // namespace brevanta::terminal
+}  // namespace brevanta

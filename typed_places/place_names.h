@@ -8,7 +8,7 @@
 
 #include "comparison/places.h"
 
-namespace brevanta::terminal {
+namespace brevanta {
 
 // The names of the places as the terminal shows them: as the window shows
 // them (ShownName), in UTF-8. A name that could reorder the text around it is
@@ -63,4 +63,4 @@ public:
 Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
                 const Deadline& deadline);
 
-}  // namespace brevanta::terminal
+}  // namespace brevanta
