@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "price_store/bounds.h"
 #include "price_store/database.h"
 #include "types/error.h"
@@ -115,7 +117,7 @@ bool PlaceFile::Exists() const {
     return !path_.empty() && ::stat(path_.c_str(), &entry) == 0;
 }
 
-Gazetteer PlaceFile::ReadGazetteer(const Deadline& deadline) const {
+Gazetteer PlaceFile::ReadGazetteer(const Deadline& deadline, bool withZips) const {
     Gazetteer gazetteer;
     if (!Exists()) return gazetteer;
     Database db(path_, limits_, deadline, kFile);
@@ -164,6 +166,25 @@ Gazetteer PlaceFile::ReadGazetteer(const Deadline& deadline) const {
             title.area.city = NameOf(db, rows, 1, kept);
             title.first = IntegerOf(db, rows, 2) != 0;
             gazetteer.titleStates.push_back(std::move(title));
+        }
+    }
+    if (withZips) {
+        Statement rows(db, "SELECT ZIP, FIPS, \"Metres Outside\" FROM Zips ORDER BY ZIP", deadline);
+        const auto fiveDigits = [&](int column, std::array<char, 5>& to) {
+            const std::string text = NameOf(db, rows, column, kept);
+            if (text.size() != to.size() ||
+                !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                throw Error(BoundMessageFor(kFile, db.Path(), "holds a ZIP or FIPS code that is not five digits"));
+            std::copy(text.begin(), text.end(), to.begin());
+        };
+        while (rows.Step()) {
+            Gazetteer::Zip zip;
+            fiveDigits(0, zip.zip);
+            fiveDigits(1, zip.fips);
+            zip.metresOutside = IntegerOf(db, rows, 2);
+            if (zip.metresOutside < 0) throw Error(BoundMessageFor(kFile, db.Path(), "holds a distance below zero"));
+            kept.Add(sizeof zip);
+            gazetteer.zips.push_back(zip);
         }
     }
     return gazetteer;

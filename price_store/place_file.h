@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,13 @@ struct Gazetteer {
         bool first = false;
     };
     std::vector<TitleState> titleStates;
+    // Every ZIP code and the FIPS code of its county, in ZIP order, where
+    // asked for (ReadGazetteer's `withZips`); `metresOutside` as in ZipPlace.
+    struct Zip {
+        std::array<char, 5> zip{}, fips{};
+        std::int32_t metresOutside = 0;
+    };
+    std::vector<Zip> zips;
 };
 
 // A ZIP code (a ZIP Code Tabulation Area) and the county holding its point;
@@ -103,7 +111,9 @@ public:
     const std::string& Path() const { return path_; }
     bool Exists() const;
 
-    Gazetteer ReadGazetteer(const Deadline& deadline) const;
+    // With `withZips`, every ZIP code too (33,790 of them, 0.5 MiB): for
+    // what finds places many times over one reading, as a filter does.
+    Gazetteer ReadGazetteer(const Deadline& deadline, bool withZips = false) const;
     // `zip` is five ASCII digits; none where the file holds no such ZIP code.
     std::optional<ZipPlace> FindZip(std::string_view zip, const Deadline& deadline) const;
     // Fails on a shape that is not one (see data/SOURCES.md), or beyond MaxMapPoints.

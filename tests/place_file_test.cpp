@@ -51,6 +51,17 @@ TEST(BuiltPlaceFile, AnswersCountiesZipCodesNamesAndShapes) {
     EXPECT_EQ(chicago->county.fullName, "Cook County");
     EXPECT_GT(chicago->metresOutside, 0);
     EXPECT_FALSE(file.FindZip("00000", Deadline{}));
+    // Every ZIP code only where asked for, in ZIP order, each with its county's FIPS code.
+    EXPECT_TRUE(gazetteer.zips.empty());
+    const Gazetteer withZips = file.ReadGazetteer(Deadline{}, true);
+    ASSERT_EQ(withZips.zips.size(), 33790u);
+    EXPECT_TRUE(std::is_sorted(withZips.zips.begin(), withZips.zips.end(),
+                               [](const Gazetteer::Zip& a, const Gazetteer::Zip& b) { return a.zip < b.zip; }));
+    const auto zip78701 = std::find_if(withZips.zips.begin(), withZips.zips.end(), [](const Gazetteer::Zip& z) {
+        return std::string(z.zip.begin(), z.zip.end()) == "78701";
+    });
+    ASSERT_NE(zip78701, withZips.zips.end());
+    EXPECT_EQ(std::string(zip78701->fips.begin(), zip78701->fips.end()), travis.fips);
 
     const MapShapes shapes = file.ReadShapes(Deadline{});
     EXPECT_EQ(shapes.areas.size(), 485u);
@@ -102,7 +113,7 @@ const std::string kPlaces =
 struct BadPlaces {
     const char* name;
     std::string sql;  // run after kPlaces
-    const char* failing;  // "gazetteer", "zip" or "shapes"
+    const char* failing;  // "gazetteer", "zip", "shapes" or "zips" (the gazetteer with every ZIP code)
     std::string message;
 };
 void PrintTo(const BadPlaces& c, std::ostream* out) { *out << c.name; }
@@ -117,9 +128,10 @@ TEST_P(BrokenPlaceFile, RefusedInWordsThatNameIt) {
     const PlaceFile file("Places");
     const std::function<void()> asks[] = {[&] { file.ReadGazetteer(Deadline{}); },
                                           [&] { file.FindZip("78701", Deadline{}); },
-                                          [&] { file.ReadShapes(Deadline{}); }};
+                                          [&] { file.ReadShapes(Deadline{}); },
+                                          [&] { file.ReadGazetteer(Deadline{}, true); }};
     const std::string failing = c.failing;
-    const int which = failing == "gazetteer" ? 0 : failing == "zip" ? 1 : 2;
+    const int which = failing == "gazetteer" ? 0 : failing == "zip" ? 1 : failing == "shapes" ? 2 : 3;
     EXPECT_EQ(ErrorOf(asks[which]), c.message);
     EXPECT_EQ(ReadBytes("Places"), before);
 }
@@ -139,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "The place file \"Places\" holds a name that does not say what it names"},
         BadPlaces{"DistanceAsText", "UPDATE Zips SET \"Metres Outside\" = 'twelve';", "zip",
                   "The place file \"Places\" holds a value that is not a whole number where one belongs"},
+        BadPlaces{"ZipCodeOfFourDigits", "UPDATE Zips SET ZIP = '7870';", "zips",
+                  "The place file \"Places\" holds a ZIP or FIPS code that is not five digits"},
+        BadPlaces{"ZipCodeBelowZeroMetres", "UPDATE Zips SET \"Metres Outside\" = -1;", "zips",
+                  "The place file \"Places\" holds a distance below zero"},
         BadPlaces{"ShapeWithTwoPoints", "UPDATE Areas SET Shape = '0,0 10,0';", "shapes",
                   "The place file \"Places\" holds a shape that is not one, or more than the 1 million points this"
                   " program draws"},
