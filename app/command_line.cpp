@@ -252,6 +252,7 @@ int AnswerInTerminal(const terminal::Request& request) {
         std::fputs(message.c_str(), stderr);
         return terminal::kFileFailed;
     }
+    settings.placesPath = DataFilePath("Places", BREVANTA_DATA_FROM_PROGRAM);
     PriceStore store(settings.decimalSeparator, path);
     terminal::Output out(stdout);
     terminal::Output err(stderr);

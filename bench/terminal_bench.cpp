@@ -12,6 +12,7 @@
 
 #include "bench/bench.h"
 #include "terminal/answers.h"
+#include "typed_places/find_place.h"
 #include "types/error.h"
 
 namespace brevanta::bench {
@@ -38,7 +39,7 @@ bool RankOnly(const Dataset& data, const std::string& home) {
         ReadTransaction reading(store);
         const Places places = ReadPlaces(store, deadline, true);
         const PlaceNames names(places);
-        const std::size_t from = FindPlace(names, home, false, "--from", deadline).index;
+        const std::size_t from = FindPlace(names, PlaceFacts(), home, false, "--from", deadline).index;
         benchmark::DoNotOptimize(
             brevanta::Rank(store, places, places.Key(from), 100000, std::nullopt, deadline).Order().data());
     } catch (const Error& error) {

@@ -4,10 +4,13 @@
 #include <array>
 #include <memory>
 
+#include "price_store/place_file.h"
 #include "shown_text/columns.h"
 #include "shown_text/place_cut.h"
 #include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
+#include "typed_places/find_place.h"
+#include "typed_places/typed_forms.h"
 #include "typed_places/us_states.h"
 #include "types/categories.h"
 
@@ -74,7 +77,7 @@ std::string Wrapped(std::string_view text, std::size_t width) {
 }
 
 void WriteComparison(Output& out, const Settings& settings, const Format format, const PlaceNames& names,
-                     std::size_t target, const ComparisonTexts& c,
+                     std::size_t target, const ComparisonTexts& c, std::string_view from,
                      const std::vector<std::pair<std::string_view, Cell>>& about) {
     if (format != Format::Text) {
         RecordWriter records(out, format, ResultFields(), about);
@@ -82,6 +85,7 @@ void WriteComparison(Output& out, const Settings& settings, const Format format,
         records.End();
         return;
     }
+    out << Wrapped(from, settings.width) << "\n";
     const std::string caption = Wrapped(c.caption, settings.width);
     const std::size_t lastLine = caption.rfind('\n') + 1;
     const bool fits = settings.width == 0 ||
@@ -275,7 +279,22 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
     // once --to names one; a comparison reads what a click reads.
     std::optional<Places> places(ReadPlaces(store, deadline, !request.to));
     std::optional<PlaceNames> names(std::in_place, *places, deadline);
-    const std::size_t home = FindPlace(*names, request.from, false, "--from", deadline).index;
+    const PlaceFile placeFile(settings.placesPath);
+    std::optional<PlaceFacts> facts;
+    const auto find = [&](std::string_view typed, bool statesToo, std::string_view option) {
+        if (const std::optional<std::size_t> listed = ListedPlace(*names, typed, statesToo))
+            return Named(false, *listed);
+        if (!facts)
+            facts = settings.placesPath.empty()
+                        ? PlaceFacts()
+                        : PlaceFacts(placeFile.ReadGazetteer(deadline), placeFile.Exists(), placeFile.Path());
+        if (const std::string_view zip = Trimmed(typed); IsZipCode(zip))
+            if (const std::optional<ZipPlace> place = placeFile.FindZip(zip, deadline)) facts->AddZip(*place);
+        Named named = FindPlace(*names, *facts, typed, statesToo, option, deadline);
+        if (!named.note.empty()) err << "brevanta: " << named.note << "\n";
+        return named;
+    };
+    const std::size_t home = find(request.from, false, "--from").index;
     // The home as a click reads it, kept across a second pass.
     const std::string homeState = places->State(home), homeCity(places->City(home));
     const CityKey homeKey(places->ID(home), homeState, homeCity);
@@ -286,13 +305,12 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
         std::replace(key.begin(), key.end(), '-', ' ');
         order = "by " + key + ", " + order;
     }
-    const std::string from =
-        " for " + SalaryText(request.salary, settings.decimalSeparator) + " in " + homeName + ", " + order;
+    const std::string salary = SalaryText(request.salary, settings.decimalSeparator);
+    const std::string from = " for " + salary + " in " + homeName + ", " + order;
     std::optional<std::uint32_t> onlyState;
-    std::string heading = "Comparable salaries" + from;
+    std::string heading = "Comparable salaries in every area" + from;
     if (request.to) {
-        const Named to = FindPlace(*names, *request.to, true, "--to", deadline);
-        if (!to.note.empty()) err << "brevanta: " << to.note << "\n";
+        const Named to = find(*request.to, true, "--to");
         if (!to.isState) {
             if (request.sortBy || request.dearestFirst || request.top)
                 throw PlaceError("--top, --sort and --dearest-first order a ranking; --to '" +
@@ -300,7 +318,8 @@ void AnswerRequest(const Request& request, PriceStore& store, const Settings& se
             const ComparisonTexts texts =
                 CompareTexts(store, *places, home, to.index, request.salary, settings.decimalSeparator, deadline);
             reading.Finish();
-            WriteComparison(out, settings, request.format, *names, to.index, texts, About(request, homeName, false));
+            WriteComparison(out, settings, request.format, *names, to.index, texts,
+                            "From " + homeName + ", at a salary of " + salary + ":", About(request, homeName, false));
             return;
         }
         heading = "Comparable salaries in " + names->State(static_cast<std::uint32_t>(to.index)) + from;

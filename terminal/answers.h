@@ -38,10 +38,13 @@ struct Settings {
     DecimalSeparator decimalSeparator{"."};  // the user's locale's, as the window reads prices and writes salaries
     bool bold = false;                       // text only, and only where the output is a terminal
     std::size_t width = 0;                   // the text's columns on a terminal; 0: as wide as it needs
+    std::string placesPath;                  // the place file (PlaceFile); empty: none is looked for
 };
 
 // Answers the request from `store` under one answer time: the answer to `out`,
-// an error, "brevanta: " and the error box's text, to `err`. Returns the exit status.
+// an error, "brevanta: " and the error box's text, to `err`, and so each line
+// of what the user should know of how a place was read. The place file is
+// read only for a place not written as --list prints it. Returns the exit status.
 int Answer(const Request& request, PriceStore& store, const Settings& settings, Output& out, Output& err);
 
 }  // namespace brevanta::terminal

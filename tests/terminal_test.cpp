@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+#include "comparison/comparison.h"
 #include "terminal/answers.h"
 #include "tests/window_fixture.h"
 
@@ -85,7 +86,12 @@ TEST_P(TerminalMatchesWindow, SameTextsOrSameError) {
     const QStringList shown = Results(f);
     EXPECT_EQ(shown[1], c.shown);
     ASSERT_EQ(status, terminal::kAnswered) << err.Held();
-    const QStringList lines = QString::fromStdString(out.Held()).split(u'\n');
+    QStringList lines = QString::fromStdString(out.Held()).split(u'\n');
+    // First what it compared with: the home, as the window's list names it, and the salary.
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst(), "From " + f.CityList1->currentItem()->text() + ", " + f.CState1->currentText() +
+                                     ", at a salary of " +
+                                     QString::fromStdString(SalaryText(c.salary, DecimalSeparator("."))) + ":");
     ASSERT_EQ(lines.size(), 2 + CategoryCount + 1) << out.Held();
     EXPECT_EQ(lines[0], shown[0] + u' ' + shown[1]);
     EXPECT_EQ(lines[1], f.lCity->text());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "typed_places/place_names.h"
+#include "typed_places/find_place.h"
 #include "terminal/output.h"
 #include "tests/fixture.h"
 
@@ -53,7 +53,7 @@ class TerminalFindPlace : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(TerminalFindPlace, IgnoresLetterCase) {
     const Named named =
-        FindPlace(PlacesOf(kFourPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
+        FindPlace(PlacesOf(kFourPlaces).Names(), PlaceFacts(), GetParam().typed, false, "--from", Deadline{});
     EXPECT_FALSE(named.isState);
     EXPECT_EQ(named.index, GetParam().area);
 }
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Text, TerminalFindPlace,
 TEST(TerminalFindPlace, NamesThePlacesThatContainIt) {
     try {
         const PlacesOf places(kFourPlaces);
-        FindPlace(places.Names(), "\u00C9TAT", false, "--to", Deadline{});
+        FindPlace(places.Names(), PlaceFacts(), "\u00C9TAT", false, "--to", Deadline{});
         FAIL() << "no error";
     } catch (const PlaceError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -125,7 +125,7 @@ class TerminalTypedPlace : public ::testing::TestWithParam<TypedCase> {};
 TEST_P(TerminalTypedPlace, NamesOnePlace) {
     const PlacesOf places(kPeoplesPlaces);
     const Named named =
-        FindPlace(places.Names(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
+        FindPlace(places.Names(), PlaceFacts(), GetParam().typed, GetParam().statesToo, "--to", Deadline{});
     EXPECT_EQ(places.Shown(named), GetParam().names);
     EXPECT_EQ(!named.note.empty(), GetParam().note) << named.note;
 }
@@ -165,7 +165,7 @@ class TerminalUnknownPlace : public ::testing::TestWithParam<UnknownCase> {};
 
 TEST_P(TerminalUnknownPlace, SaysWhatItCouldMean) {
     try {
-        FindPlace(PlacesOf(kPeoplesPlaces).Names(), GetParam().typed, false, "--from", Deadline{});
+        FindPlace(PlacesOf(kPeoplesPlaces).Names(), PlaceFacts(), GetParam().typed, false, "--from", Deadline{});
         FAIL() << "no error";
     } catch (const PlaceError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);

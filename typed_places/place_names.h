@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,32 +34,5 @@ private:
     std::vector<std::string> shownStates_;
     std::vector<bool> repeated_;
 };
-
-// What --from or --to names: a place, or (where states are asked for) a state.
-struct Named {
-    Named() = default;
-    Named(bool state, std::size_t at) : isState(state), index(at) {}
-    bool isState = false;
-    std::size_t index = 0;  // into the places, or their states
-    std::string note;       // what the user should know of the choice, for standard error
-};
-
-// A place that the command line names no single area of: a bad command line.
-class PlaceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Finds what `typed` (UTF-8) names, both Folded(): the one place (or state, by
-// name or postal code) it equals, else the one it begins, else the one it
-// names as people write places (NaturalMatches). Otherwise throws PlaceError
-// naming up to ten candidates: those it fits, or else those that contain it,
-// or else the nearest names. `option` names the option in the message. A
-// state taken where the text also begins places says so in `note`. Where what
-// it fits is rows that read alike and share their ID, which nothing typed can
-// tell apart, it throws Error with the price file's fault: SharedIdMessage()
-// for one name, else "… gives ID 2 to rows whose names read alike: "…" and "…"".
-Named FindPlace(const PlaceNames& names, std::string_view typed, bool statesToo, std::string_view option,
-                const Deadline& deadline);
 
 }  // namespace brevanta

@@ -4,7 +4,6 @@
 
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
-#include "typed_places/us_states.h"
 #include "types/error.h"
 
 namespace brevanta {
@@ -13,46 +12,6 @@ namespace {
 constexpr std::size_t kDeadlineEvery = 256;
 // Longer than any name shown (MaxQuotedCharacters) even after folding.
 constexpr std::size_t kMaxCompared = 600;
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-// A metro name's parts: "Washington-Arlington-Alexandria (DC-VA-MD-WV)" has
-// Washington, Arlington and Alexandria.
-std::vector<std::string_view> Parts(std::string_view city) {
-    if (city.ends_with(')'))
-        if (const std::size_t open = city.rfind(" ("); open != std::string_view::npos) city = city.substr(0, open);
-    std::vector<std::string_view> parts;
-    for (std::size_t begin = 0; begin <= city.size();) {
-        const std::size_t end = std::min(city.find('-', begin), city.size());
-        if (const std::string_view part = Trimmed(city.substr(begin, end - begin)); !part.empty())
-            parts.push_back(part);
-        begin = end + 1;
-    }
-    return parts;
-}
-
-// The states `typed` (folded) names: their whole names or codes, else those it starts.
-std::vector<std::uint32_t> StatesNamed(const PlaceNames& names, std::string_view typed) {
-    std::vector<std::uint32_t> whole, start;
-    if (typed.empty()) return whole;
-    for (std::uint32_t i = 0; i < names.Of().States().size(); ++i) {
-        const std::string state = Folded(names.State(i));
-        if (state == typed)
-            whole.push_back(i);
-        else if (state.starts_with(typed))
-            start.push_back(i);
-    }
-    if (const auto coded = StateOfCode(names, typed);
-        coded && std::find(whole.begin(), whole.end(), *coded) == whole.end())
-        whole.push_back(*coded);
-    return whole.empty() ? start : whole;
-}
 
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string points;
@@ -84,61 +43,34 @@ std::size_t Distance(const std::u32string& a, const std::u32string& b, std::size
 
 }  // namespace
 
-std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_view typed) {
-    const std::string code = Folded(Trimmed(typed));
-    if (code.size() != 2) return std::nullopt;
-    for (const UsState& known : kUsStates) {
-        if (Folded(known.code) != code) continue;
-        const auto& states = names.Of().States();
-        for (std::uint32_t i = 0; i < states.size(); ++i)
-            if (Folded(names.State(i)) == Folded(known.name)) return i;
-    }
-    return std::nullopt;
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
-std::vector<std::size_t> NaturalMatches(const PlaceNames& names, std::string_view typed, const Deadline& deadline) {
-    // Each way to read the text as a city and a state; no state: a part alone.
-    struct Reading {
-        std::string city;
-        std::vector<std::uint32_t> states;
-        bool anyState = false;
-    };
-    const std::string folded = Folded(Trimmed(typed));
-    std::vector<Reading> readings;
-    if (folded.empty() || folded.size() > kMaxCompared) return {};
-    if (const std::size_t comma = folded.rfind(','); comma != std::string::npos) {
-        readings.push_back({std::string(Trimmed(std::string_view(folded).substr(0, comma))),
-                            StatesNamed(names, Trimmed(std::string_view(folded).substr(comma + 1)))});
-    } else {
-        for (std::size_t space = folded.find(' '); space != std::string::npos; space = folded.find(' ', space + 1))
-            readings.push_back({std::string(Trimmed(std::string_view(folded).substr(0, space))),
-                                StatesNamed(names, Trimmed(std::string_view(folded).substr(space + 1)))});
-    }
-    readings.push_back({folded, {}, true});
+bool IsZipCode(std::string_view text) {
+    return text.size() == 5 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-    enum Fit { None, Start, Whole };
-    const Places& places = names.Of();
-    std::vector<std::size_t> whole, start;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-        const std::string city = Folded(names.City(i));
-        const std::vector<std::string_view> parts = Parts(city);
-        Fit best = None;
-        for (const Reading& reading : readings) {
-            if (reading.city.empty()) continue;
-            const bool inState =
-                std::find(reading.states.begin(), reading.states.end(), places.StateOf(i)) != reading.states.end();
-            if (!reading.anyState && !inState) continue;
-            const bool isPart = std::find(parts.begin(), parts.end(), reading.city) != parts.end();
-            if (city == reading.city || isPart)
-                best = Whole;
-            else if (!reading.anyState && city.starts_with(reading.city))
-                best = std::max(best, Start);
-        }
-        if (best == Whole) whole.push_back(i);
-        if (best == Start) start.push_back(i);
+std::string_view WithoutCodes(std::string_view city) {
+    if (city.ends_with(')'))
+        if (const std::size_t open = city.rfind(" ("); open != std::string_view::npos) return city.substr(0, open);
+    return city;
+}
+
+std::vector<std::string_view> Parts(std::string_view city) {
+    city = WithoutCodes(city);
+    std::vector<std::string_view> parts;
+    for (std::size_t begin = 0; begin <= city.size();) {
+        const std::size_t end = std::min(city.find('-', begin), city.size());
+        if (const std::string_view part = Trimmed(city.substr(begin, end - begin)); !part.empty())
+            parts.push_back(part);
+        begin = end + 1;
     }
-    return whole.empty() ? start : whole;
+    return parts;
 }
 
 std::vector<std::size_t> NearestPlaces(const PlaceNames& names, std::string_view typed, const Deadline& deadline) {

@@ -11,19 +11,23 @@
 
 namespace brevanta {
 
+// `text` without the blanks at its ends.
+std::string_view Trimmed(std::string_view text);
+
+// Five ASCII digits: what may be a ZIP code.
+bool IsZipCode(std::string_view text);
+
+// A metro name without the state codes its title ends in:
+// "Washington-Arlington-Alexandria (DC-VA-MD-WV)" is
+// "Washington-Arlington-Alexandria".
+std::string_view WithoutCodes(std::string_view city);
+
+// A metro name's parts, without its codes: Washington, Arlington and
+// Alexandria.
+std::vector<std::string_view> Parts(std::string_view city);
+
 // What follows compares texts Folded() (shown_text/folding.h): letter case,
 // Unicode's spellings of one character and what is never seen do not count.
-
-// The state (an index into the places' states) whose two-letter postal code
-// `typed` is, letter case ignored.
-std::optional<std::uint32_t> StateOfCode(const PlaceNames& names, std::string_view typed);
-
-// The places `typed` names as people write them: "City, State", "City, ST",
-// "City ST", "City State" or a whole part of a metro name alone, where City is
-// the whole name, its start or a whole part between hyphens, and State the
-// state's name, its start or its postal code. The best fits: a whole name or
-// part before a start, the state's whole name or code before its start.
-std::vector<std::size_t> NaturalMatches(const PlaceNames& names, std::string_view typed, const Deadline& deadline);
 
 // Up to kNearest places nearest `typed` by edit distance on the whole name, on
 // its parts, and on each part with its state, the nearest first, ties in the file's order; none where none

@@ -133,7 +133,7 @@ class Ranking(WithFile):
 
     def test_text_is_aligned_and_plain_when_not_a_terminal(self):
         lines = self.answer("--from", "Anniston, Alabama", "--salary", "100000").splitlines()
-        self.assertEqual(lines[0], "Comparable salaries for 100000 $ in Anniston, Alabama, cheapest first:")
+        self.assertEqual(lines[0], "Comparable salaries in every area for 100000 $ in Anniston, Alabama, cheapest first:")
         self.assertEqual(lines[1].split("  ")[0].rstrip(), "Place")
         self.assertEqual(lines[3].split(), ["Birmingham,", "Alabama", "92569", "$", "1%", "less", "20%", "less",
                                             "3%", "more", "3%", "less", "5%", "more"])
@@ -156,6 +156,7 @@ class Comparison(WithFile):
     def test_text_shows_the_windows_results(self):
         self.assertEqual(self.answer("--from", "Anniston, Alabama", "--to", "Auburn-Opelika, Alabama",
                                      "--salary", "100000"),
+                         "From Anniston, Alabama, at a salary of 100000 $:\n"
                          "Comparable salary in Auburn-Opelika, Alabama: 106862 $\n"
                          "Price difference:\n"
                          "  Groceries:      3% more\n"
@@ -236,8 +237,10 @@ class PlaceMatching(WithFile):
             "ambiguous": ("a", 1, "--to 'a' fits 4 places; say which:\n  Alabama\n  Anniston, Alabama\n"
                                   "  Auburn-Opelika, Alabama\n  Austin, Texas\n"),
             "ten candidates at most": ("spring", 1, "  Spring 09, Ohio\n  and 2 more\n"),
-            "unknown, with places that contain it": ("paso", 1, "--to 'paso' names no place; places that contain"
-                                                                " it:\n  El Paso, Texas\n"),
+            "the one place that contains it": ("paso", 0, "El Paso, Texas"),
+            "unknown, with places that contain it": ("sto", 1, "--to 'sto' names no place; places that contain"
+                                                               " it:\n  Anniston, Alabama\n  Winston, \"Twin\""
+                                                               " City, Texas\n"),
             "unknown": ("Nowhere", 1, "--to 'Nowhere' names no place.\nbrevanta --list shows every place.\n"),
         }
         for name, (typed, status, shown) in cases.items():
