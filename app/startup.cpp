@@ -26,11 +26,13 @@ void NameApplication() {
     QApplication::setDesktopFileName(QStringLiteral(BREVANTA_APP_ID));
 }
 
-std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath) {
+std::unique_ptr<TForm1> StartUp(QApplication& app, ErrorReporter& reporter, std::string pricesPath,
+                                std::string placesPath) {
     NameApplication();
     ApplyVisualStyle(app, kVisualStyle);
 
-    auto window = std::make_unique<TForm1>(reporter, LocaleDecimalSeparator(), std::move(pricesPath));
+    auto window =
+        std::make_unique<TForm1>(reporter, LocaleDecimalSeparator(), std::move(pricesPath), std::move(placesPath));
     // Platforms whose key scheme has no quit key (Windows, offscreen) get Ctrl+Q too.
     QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
     if (quitKeys.isEmpty()) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);

@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
     // Qt has taken its own options out of argv: whatever is left is no one's.
     if (argc > 1) return Refuse(argv[0], argv[1]);
     brevanta::MessageBoxReporter reporter;
-    const auto window = brevanta::StartUp(app, reporter, brevanta::DataFilePath("Prices", BREVANTA_DATA_FROM_PROGRAM));
+    const auto window = brevanta::StartUp(app, reporter, brevanta::DataFilePath("Prices", BREVANTA_DATA_FROM_PROGRAM),
+                                          brevanta::DataFilePath("Places", BREVANTA_DATA_FROM_PROGRAM));
     return QApplication::exec();
 }

@@ -8,7 +8,7 @@ namespace brevanta {
 void TForm1::OpenRanking() {
     if (Ranking == nullptr)
         Ranking = new RankingWindow(
-            decimalSeparator_, [this](const PlaceKey& place) { PickTarget(place); }, reporter_, this);
+            decimalSeparator_, [this](const PlaceKey& place) { PickTarget(place); }, reporter_, this, placesPath_);
     // Opened again, it reads the file again.
     Ranking->Forget();
     if (!Ranking->isVisible()) Ranking->PlaceBeside(*this);

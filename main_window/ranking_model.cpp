@@ -213,6 +213,7 @@ bool RankingModel::Contains(int row, const QString& text) const {
 }
 
 RankingProxy::RankingProxy(RankingModel* model, QObject* parent) : QSortFilterProxyModel(parent), model_(model) {
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { named_.Forget(); });
     setSourceModel(model);
     setDynamicSortFilter(true);
 }
@@ -220,8 +221,14 @@ RankingProxy::RankingProxy(RankingModel* model, QObject* parent) : QSortFilterPr
 void RankingProxy::SetFilter(const QString& text) {
     if (text == filter_) return;
     filter_ = text;
+    named_.SetText(text.toStdString());
     // Rebuilt whole: row by row, the removals took 4.6 s on 10^5 rows.
     invalidate();
+}
+
+void RankingProxy::SetPlaceFacts(std::shared_ptr<const PlaceFacts> facts) {
+    named_.SetFacts(std::move(facts));
+    if (!filter_.isEmpty()) invalidate();
 }
 
 void RankingProxy::sort(int column, Qt::SortOrder order) { model_->sort(column, order); }
@@ -238,7 +245,8 @@ QVariant RankingProxy::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool RankingProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    return filter_.isEmpty() || model_->Contains(sourceRow, filter_);
+    return filter_.isEmpty() || named_.Names(model_->RankedPlaces(), model_->PlaceAt(sourceRow)) ||
+           model_->Contains(sourceRow, filter_);
 }
 
 }  // namespace brevanta

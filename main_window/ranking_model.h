@@ -8,6 +8,7 @@
 
 #include "comparison/engine.h"
 #include "comparison/places.h"
+#include "main_window/place_filter.h"
 
 namespace brevanta {
 
@@ -81,11 +82,12 @@ private:
     std::optional<std::uint32_t> home_, target_;
 };
 
-// Keeps the rows whose place or state contains the filter, in the model's
-// order: a sort is the model's own (RankingModel::sort). A filtered row's
-// place says where it stands among the rows kept. The columns have no names
-// of their own to assistive technologies: each cell names its column (the
-// header shows the model's), so a screen reader says the name once.
+// Keeps the rows whose place or state contains the filter, and those it names
+// by any reading (PlaceFilter), in the model's order: a sort is the model's
+// own (RankingModel::sort). A filtered row's place says where it stands among
+// the rows kept. The columns have no names of their own to assistive
+// technologies: each cell names its column (the header shows the model's), so
+// a screen reader says the name once.
 class RankingProxy final : public QSortFilterProxyModel {
     Q_OBJECT
 
@@ -93,6 +95,9 @@ public:
     explicit RankingProxy(RankingModel* model, QObject* parent = nullptr);
     void SetFilter(const QString& text);
     const QString& Filter() const { return filter_; }
+    // The place file's facts for the filter; none: not read for this ranking.
+    void SetPlaceFacts(std::shared_ptr<const PlaceFacts> facts);
+    bool PlaceFactsRead() const { return named_.Facts() != nullptr; }
     void sort(int column, Qt::SortOrder order) override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -103,6 +108,7 @@ protected:
 private:
     RankingModel* model_;
     QString filter_;
+    PlaceFilter named_;
 };
 
 }  // namespace brevanta

@@ -46,11 +46,12 @@ const QStringList kOrders{QStringLiteral("Cheapest first"), QStringLiteral("Dear
 }  // namespace
 
 RankingWindow::RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick,
-                             ErrorReporter& reporter, QWidget* parent)
+                             ErrorReporter& reporter, QWidget* parent, std::string placesPath)
     : QWidget(parent, Qt::Window),
       decimalSeparator_(std::move(decimalSeparator)),
       pick_(std::move(pick)),
-      reporter_(reporter) {
+      reporter_(reporter),
+      placesPath_(std::move(placesPath)) {
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     setObjectName(QStringLiteral("RankingWindow"));
@@ -260,6 +261,8 @@ void RankingWindow::Follow(PriceStore& store, const PlaceKey& home, const std::o
                 reading.Finish();
                 // The table shows the ranking's figures; the places' own are 32 bytes a place.
                 places.DropPrices();
+                // Read again for each ranking: here for a filter typed already, else at its first key.
+                Proxy->SetPlaceFacts(Filter->text().isEmpty() ? nullptr : ReadPlaceFacts(deadline));
                 Model->Reset(std::move(places), std::move(ranking));
                 // What reading and ranking needed only for a while goes back too.
                 malloc_trim(0);
@@ -383,7 +386,21 @@ void RankingWindow::HeaderSorted(int section, Qt::SortOrder order) {
     Table->horizontalHeader()->viewport()->update();
 }
 
+std::shared_ptr<const PlaceFacts> RankingWindow::ReadPlaceFacts(const Deadline& deadline) const {
+    const PlaceFile file(placesPath_);
+    return std::make_shared<const PlaceFacts>(file.ReadGazetteer(deadline, true), file.Exists(), file.Path());
+}
+
 void RankingWindow::FilterChanged() {
+    if (!Proxy->PlaceFactsRead() && !Filter->text().isEmpty()) {
+        try {
+            Proxy->SetPlaceFacts(ReadPlaceFacts(Deadline{}));
+        } catch (const std::exception& error) {
+            // Said once: the filter then reads the price file's names alone, as without a place file.
+            Proxy->SetPlaceFacts(std::make_shared<const PlaceFacts>());
+            reporter_.Report(error);
+        }
+    }
     Proxy->SetFilter(Filter->text());
     UpdateCount();
     Announcements->Describe();

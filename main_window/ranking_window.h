@@ -3,11 +3,13 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "main_window/ranking_table.h"
 #include "price_store/price_store.h"
+#include "typed_places/place_facts.h"
 
 class QComboBox;
 class QLabel;
@@ -33,17 +35,19 @@ struct PlaceKey {
 // Every area of the price file compared with the main window's home at its
 // salary: a table sorted by any figure, the cheapest or the dearest first,
 // chosen by its header or by "Sort by" and "Order"; a filter on the place and
-// state; the home and target marked. Not modal; Escape closes it. Enter or a
-// double click on a row hands its place to `pick`; Ctrl+C copies the selected
-// rows, and a copy beyond its bounds goes to `reporter`. To a screen reader it
-// is a window that says what it holds, and every change of sort or filter and
-// every dead end of the keyboard is told.
+// state and on what its text names as --from would read it (with the place
+// file at `placesPath`, read once a ranking, where it filters); the home and
+// target marked. Not modal; Escape closes it. Enter or a double click on a row
+// hands its place to `pick`; Ctrl+C copies the selected rows, and a copy
+// beyond its bounds, or a place file that fails, goes to `reporter`. To a
+// screen reader it is a window that says what it holds, and every change of
+// sort or filter and every dead end of the keyboard is told.
 class RankingWindow final : public QWidget {
     Q_OBJECT
 
 public:
     RankingWindow(DecimalSeparator decimalSeparator, std::function<void(const PlaceKey&)> pick, ErrorReporter& reporter,
-                  QWidget* parent);
+                  QWidget* parent, std::string placesPath = {});
     ~RankingWindow() override;
 
     // Ranks again where the home or the salary differ from the last ranking
@@ -108,12 +112,14 @@ private:
     void Tell(std::function<QString()> words);
     QString DeadEndText(RankingTable::DeadEnd where) const;
     std::optional<std::uint32_t> Find(const std::optional<PlaceKey>& key) const;
+    std::shared_ptr<const PlaceFacts> ReadPlaceFacts(const Deadline& deadline) const;
 
     DecimalSeparator decimalSeparator_;
     std::function<void(const PlaceKey&)> pick_;
     ErrorReporter& reporter_;
     std::function<QString()> told_;
     QSize whole_;  // the size that shows every column, where the screen has room
+    std::string placesPath_;
     struct Ranked {
         PlaceKey home;
         std::int32_t salary = 0;

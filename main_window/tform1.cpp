@@ -105,11 +105,13 @@ void SetCaption(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-TForm1::TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::string pricesPath, QWidget* parent)
+TForm1::TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::string pricesPath,
+               std::string placesPath, QWidget* parent)
     : QWidget(parent),
       reporter_(reporter),
       decimalSeparator_(decimalSeparator),
-      Store(std::move(decimalSeparator), std::move(pricesPath)) {
+      Store(std::move(decimalSeparator), std::move(pricesPath)),
+      placesPath_(std::move(placesPath)) {
     static const bool accessibleWindow = (QAccessible::installFactory(WindowAccessible), true);
     (void)accessibleWindow;
     InstallSalaryAccessible();

@@ -42,9 +42,10 @@ class TForm1 : public QWidget {
 
 public:
     // decimalSeparator: the user's locale decimal separator (UTF-8).
-    // pricesPath: the price file the store opens.
+    // pricesPath: the price file the store opens; placesPath: the place file
+    // the ranking's filter reads (none: the filter reads the price file alone).
     TForm1(ErrorReporter& reporter, DecimalSeparator decimalSeparator, std::string pricesPath = "Prices",
-           QWidget* parent = nullptr);
+           std::string placesPath = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The ratio of the last comparison (target Coef / home Coef); 0 until then.
@@ -197,6 +198,7 @@ private:
     ErrorReporter& reporter_;
     DecimalSeparator decimalSeparator_;
     PriceStore Store;
+    std::string placesPath_;
     std::array<ListedSide, 2> listed_;  // home, target
 
     // What the lists hold, as the store counts each (AnswerBytes()); all three

@@ -169,7 +169,8 @@ Gazetteer PlaceFile::ReadGazetteer(const Deadline& deadline, bool withZips) cons
         }
     }
     if (withZips) {
-        Statement rows(db, "SELECT ZIP, FIPS, \"Metres Outside\" FROM Zips ORDER BY ZIP", deadline);
+        // In the table's order, sorted by whoever looks them up: through the index, a lookup a row.
+        Statement rows(db, "SELECT ZIP, FIPS, \"Metres Outside\" FROM Zips ORDER BY rowid", deadline);
         const auto fiveDigits = [&](int column, std::array<char, 5>& to) {
             const std::string text = NameOf(db, rows, column, kept);
             if (text.size() != to.size() ||

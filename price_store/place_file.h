@@ -51,8 +51,8 @@ struct Gazetteer {
         bool first = false;
     };
     std::vector<TitleState> titleStates;
-    // Every ZIP code and the FIPS code of its county, in ZIP order, where
-    // asked for (ReadGazetteer's `withZips`); `metresOutside` as in ZipPlace.
+    // Every ZIP code and the FIPS code of its county, in the file's order,
+    // where asked for (ReadGazetteer's `withZips`); `metresOutside` as in ZipPlace.
     struct Zip {
         std::array<char, 5> zip{}, fips{};
         std::int32_t metresOutside = 0;

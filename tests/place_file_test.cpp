@@ -51,12 +51,10 @@ TEST(BuiltPlaceFile, AnswersCountiesZipCodesNamesAndShapes) {
     EXPECT_EQ(chicago->county.fullName, "Cook County");
     EXPECT_GT(chicago->metresOutside, 0);
     EXPECT_FALSE(file.FindZip("00000", Deadline{}));
-    // Every ZIP code only where asked for, in ZIP order, each with its county's FIPS code.
+    // Every ZIP code only where asked for, each with its county's FIPS code.
     EXPECT_TRUE(gazetteer.zips.empty());
     const Gazetteer withZips = file.ReadGazetteer(Deadline{}, true);
     ASSERT_EQ(withZips.zips.size(), 33790u);
-    EXPECT_TRUE(std::is_sorted(withZips.zips.begin(), withZips.zips.end(),
-                               [](const Gazetteer::Zip& a, const Gazetteer::Zip& b) { return a.zip < b.zip; }));
     const auto zip78701 = std::find_if(withZips.zips.begin(), withZips.zips.end(), [](const Gazetteer::Zip& z) {
         return std::string(z.zip.begin(), z.zip.end()) == "78701";
     });
