@@ -21,9 +21,9 @@
 #include "app/process_start.h"
 #include "price_store/value_text.h"
 #include "shown_text/quote.h"
-#include "shown_text/quote.h"
 #include "shown_text/shown_text.h"
 #include "terminal/answers.h"
+#include "terminal/completion.h"
 #include "types/categories.h"
 #include "types/error.h"
 
@@ -232,10 +232,24 @@ std::size_t TerminalWidth() {
     return 80;
 }
 
-int AnswerInTerminal(const terminal::Request& request) {
-    // The whole answer in few writes; Output::Finish checks that all of it got out.
+// The whole answer in few writes; Output::Finish checks that all of it got out.
+void BufferStandardOutput() {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
+// The places that complete a word of --from or --to, for the shell's completion.
+int CompleteInTerminal(const Parsed& parsed) {
+    BufferStandardOutput();
+    const bool to = parsed.Has(Option::CompleteTo);
+    PriceStore store(LocaleDecimalSeparator(), DataFilePath("Prices", BREVANTA_DATA_FROM_PROGRAM));
+    terminal::Output out(stdout);
+    terminal::Output err(stderr);
+    return terminal::CompletePlaces(parsed.Value(to ? Option::CompleteTo : Option::CompleteFrom), to, store, out, err);
+}
+
+int AnswerInTerminal(const terminal::Request& request) {
+    BufferStandardOutput();
     terminal::Settings settings;
     settings.decimalSeparator = LocaleDecimalSeparator();
     const char* term = std::getenv("TERM");
@@ -276,7 +290,9 @@ int AnswerCommandLine(int argc, char** argv) {
     const std::string name = ProgramName(program);
     Parsed parsed = Parse(argc, argv);
     terminal::Request request;
-    const bool asked = parsed.Has(Option::Help) || parsed.Has(Option::Version) || parsed.Has(Option::CompleteOptions);
+    const bool completing = parsed.Has(Option::CompleteFrom) || parsed.Has(Option::CompleteTo);
+    const bool asked =
+        parsed.Has(Option::Help) || parsed.Has(Option::Version) || parsed.Has(Option::CompleteOptions) || completing;
     if (parsed.error.empty() && !asked) request = ReadRequest(parsed, parsed.error);
     if (!parsed.error.empty()) {
         std::fputs(BadCommandLine(program, parsed.error).c_str(), stderr);
@@ -287,6 +303,7 @@ int AnswerCommandLine(int argc, char** argv) {
     if (parsed.Has(Option::Version))
         return Print(name, "Brevanta " BREVANTA_VERSION "\nFigures: " BREVANTA_DATA_SOURCES ".\n", "version");
     if (parsed.Has(Option::CompleteOptions)) return Print(name, CompletionWords(), "list of options");
+    if (completing) return CompleteInTerminal(parsed);
     return AnswerInTerminal(request);
 }
 

@@ -11,7 +11,21 @@ namespace brevanta {
 // The terminal's options. This table is their one description: the parser,
 // --help's list, the nearest name offered for a typo and the bash completion
 // (through --complete-options) read it, and a test holds the manual page to it.
-enum class Option { Help, Version, List, From, To, Salary, Format, Top, Sort, DearestFirst, CompleteOptions };
+enum class Option {
+    Help,
+    Version,
+    List,
+    From,
+    To,
+    Salary,
+    Format,
+    Top,
+    Sort,
+    DearestFirst,
+    CompleteOptions,
+    CompleteFrom,
+    CompleteTo
+};
 
 struct OptionSpec {
     Option option;
@@ -21,7 +35,7 @@ struct OptionSpec {
     std::string_view help;                    // --help's words for it; empty: a hidden option
 };
 
-inline constexpr std::array<OptionSpec, 11> kOptions{{
+inline constexpr std::array<OptionSpec, 13> kOptions{{
     {Option::Help, "help", {"h", "?"}, "", "Displays this help and exits."},
     {Option::Version, "version", {"v"}, "", "Displays the version and exits."},
     {Option::List,
@@ -34,7 +48,8 @@ inline constexpr std::array<OptionSpec, 11> kOptions{{
      {},
      "place",
      "Where you live: \"City, State\" as --list prints it, its start, or as people write it: \"Austin, TX\", "
-     "\"austin tx\", \"Austin Texas\", a part of a metro name (\"Round Rock\"); letter case is ignored."},
+     "\"austin tx\", \"Austin Texas\", a part of a metro name (\"Round Rock\"), a name people use (\"NYC\"), a "
+     "county with its kind (\"Travis County\") or a ZIP code; letter case is ignored."},
     {Option::To,
      "to",
      {},
@@ -53,6 +68,10 @@ inline constexpr std::array<OptionSpec, 11> kOptions{{
     {Option::DearestFirst, "dearest-first", {}, "", "Ranks the dearest first instead."},
     // Every option the completion offers, one a line, with the values it knows.
     {Option::CompleteOptions, "complete-options", {}, "", ""},
+    // The places --from (or --to, states too) takes that begin with a word as
+    // bash has it so far, each quoted as bash's completion inserts it.
+    {Option::CompleteFrom, "complete-from", {}, "word", ""},
+    {Option::CompleteTo, "complete-to", {}, "word", ""},
 }};
 
 // A row's place is its option's value, so that an option indexes what is kept of it.

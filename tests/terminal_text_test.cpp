@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "typed_places/find_place.h"
+#include "terminal/completion.h"
 #include "terminal/output.h"
 #include "tests/fixture.h"
 
@@ -220,6 +221,37 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RawC1Bytes", "\x9b\x9d\x90\x9c", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         RecordCase{"Surrogate", "\xed\xa0\x80,", "\uFFFD\uFFFD\uFFFD,", "\"\uFFFD\uFFFD\uFFFD,\""},
         RecordCase{"LineSeparator", "a\u2028b", "a\\u2028b", "a\u2028b"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct WordCase {
+    const char* name;
+    const char* typed;
+    const char* text;
+    char openQuote;
+    std::size_t beforeQuote;
+};
+void PrintTo(const WordCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellWords : public ::testing::TestWithParam<WordCase> {};
+
+// A word of --from as bash reads what was typed of it, for the completion.
+TEST_P(ShellWords, ReadAsBashReadsThem) {
+    const terminal::ShellWord word = terminal::ReadShellWord(GetParam().typed);
+    EXPECT_EQ(word.text, GetParam().text);
+    EXPECT_EQ(word.openQuote, GetParam().openQuote);
+    EXPECT_EQ(word.beforeQuote, GetParam().beforeQuote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ShellWords,
+    ::testing::Values(WordCase{"NoQuote", "Aus", "Aus", 0, 0},
+                      WordCase{"BlanksEscaped", "san\\ f", "san f", 0, 0},
+                      WordCase{"OpenDoubleQuote", "\"New Y", "New Y", '"', 0},
+                      WordCase{"OpenSingleQuote", "'St", "St", '\'', 0},
+                      WordCase{"ClosedQuotesAndAnApostrophe", "'Coeur d'\\''Al", "Coeur d'Al", '\'', 8},
+                      WordCase{"QuoteOpenedInTheWord", "St.\\ Louis\" (MO", "St. Louis (MO", '"', 9},
+                      WordCase{"WhatDoubleQuotesEscape", "\"a\\$b\\\"c\\d", "a$b\"c\\d", '"', 0},
+                      WordCase{"ABackslashAtTheEnd", "Aus\\", "Aus", 0, 0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

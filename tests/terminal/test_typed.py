@@ -290,8 +290,10 @@ class Completion(WithFile):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         return [line for line in result.stdout.splitlines() if line]
 
-    def as_the_shell_reads(self, word):
-        return subprocess.run(["bash", "-c", f"printf %s {word}"], capture_output=True, text=True).stdout
+    def as_the_shell_reads(self, word, quote=""):
+        """What bash reads once readline has put `word` after the quote the typed word opened, and closed it."""
+        return subprocess.run(["bash", "-c", f"printf %s {quote}{word}{quote}"], capture_output=True,
+                              text=True).stdout
 
     def test_options_formats_and_sort_keys(self):
         self.assertEqual(self.offered("--fr"), ["--from"])
@@ -314,12 +316,14 @@ class Completion(WithFile):
         for name, (words, places) in cases.items():
             with self.subTest(name):
                 offered = self.offered(*words)
-                self.assertEqual([self.as_the_shell_reads(word) for word in offered], places)
-                for word in offered:
+                quote = words[-1][:1] if words[-1][:1] in ("'", '"') else ""
+                read = [self.as_the_shell_reads(word, quote) for word in offered]
+                self.assertEqual(read, places)
+                for place in read:
                     # What the shell hands over names that place.
-                    if ", " in self.as_the_shell_reads(word):
-                        self.assertEqual(self.records("--from", "Austin TX", "--to", self.as_the_shell_reads(word),
-                                                      "--salary", "1")[0]["place"], self.as_the_shell_reads(word))
+                    if ", " in place:
+                        self.assertEqual(self.records("--from", "Austin TX", "--to", place, "--salary", "1")[0]["place"],
+                                         place)
 
 
 if __name__ == "__main__":
