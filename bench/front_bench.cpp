@@ -5,6 +5,8 @@
 //
 // terminal/Process: `brevanta --from <first place> --salary 85000 --format
 // csv` against the sqlite3 shell computing the same table from the same file.
+// terminal/Complete: one Tab of the bash completion after --from, through
+// bash, on the shipped file and the largest.
 // front/Exec: `brevanta -platform offscreen stray` against the window's
 // program given the same line: both start Qt and refuse "stray", so the
 // difference is what the front end and its exec add.
@@ -173,6 +175,37 @@ void RankingCopy(benchmark::State& state, const Dataset* data) {
     }
 }
 
+// One Tab after --from as bash's completion answers it, as a whole process:
+// bash sources the completion and asks it, as readline would, for the places
+// that begin with the first place's first two letters (on the 10^6-row file
+// 1 in 24 of them; `every`: with nothing typed, all of them).
+void Completion(benchmark::State& state, const Dataset* data, bool every) {
+    try {
+        PriceStore store(DecimalSeparator("."), data->file.string());
+        const Places places = ReadPlaces(store, Deadline{}, false);
+        const std::string start = every ? std::string() : PlaceNames(places).Place(0).substr(0, 2);
+        const std::vector<std::string> args{BREVANTA_BASH,
+                                            "-c",
+                                            "source \"$1\"; COMP_WORDS=(\"$2\" --from \"$3\"); COMP_CWORD=2; _brevanta;"
+                                            " (( ${#COMPREPLY[@]} > 0 ))",
+                                            "_",
+                                            BREVANTA_COMPLETION,
+                                            BREVANTA_FRONT,
+                                            start};
+        std::vector<double> wall, cpu;
+        for (auto _ : state) {
+            const Run run = Spawn(data->dir, args, 0);
+            state.SetIterationTime(run.wallMs / 1000);
+            wall.push_back(run.wallMs);
+            cpu.push_back(run.cpuMs);
+        }
+        state.counters["wall_ms"] = Median(wall);
+        state.counters["cpu_ms"] = Median(cpu);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void WindowExec(benchmark::State& state, const Dataset* data) {
     try {
         Pairs(state,
@@ -199,6 +232,17 @@ void RegisterFrontBenchmarks(const std::vector<Dataset>& datasets, bool smoke) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(smoke ? 1 : 3);
+    // One Tab of the completion, on the shipped file and on the largest.
+    for (const Dataset& data : datasets) {
+        if (data.label != "shipped" && &data != &datasets.back()) continue;
+        for (const bool every : {false, true})
+            benchmark::RegisterBenchmark(
+                ("terminal/Complete" + std::string(every ? "Every" : "") + "/" + data.label).c_str(), Completion,
+                &data, every)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(smoke ? 1 : 5);
+    }
     for (const Dataset& data : datasets) {
         if (data.label != "shipped") continue;
         const int iterations = smoke ? 1 : 41;

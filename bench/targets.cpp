@@ -229,6 +229,22 @@ bool PrintTargets(const Results& results, const std::vector<Dataset>& datasets) 
                 Format("%.0f ms", *wallMs), Format("%.0f ms", answerMs), Format("%.2f x", *wallMs / answerMs),
                 "<= 1.00 x", *wallMs <= answerMs);
     }
+    // One Tab of the bash completion after --from, through bash: instant on
+    // the shipped file, within the answer time on the largest.
+    for (const std::string& file : {std::string("shipped"), largest}) {
+        const double answerMs = std::chrono::duration<double, std::milli>(AnswerTime).count();
+        for (const auto& [bench, measure] :
+             {std::pair{"terminal/Complete/", "one Tab of the completion, two letters typed, whole process (bash)"},
+              std::pair{"terminal/CompleteEvery/", "one Tab of the completion, nothing typed, whole process (bash)"}}) {
+            const auto ms = Counter(results, bench + file, "wall_ms");
+            if (!ms) continue;
+            if (file == "shipped")
+                row(measure, file, Format("%.1f ms", *ms), "", "", "<= 100 ms", *ms <= 100);
+            else
+                row(std::string(measure) + ", vs the answer time", file, Format("%.0f ms", *ms),
+                    Format("%.0f ms", answerMs), Format("%.2f x", *ms / answerMs), "<= 1.00 x", *ms <= answerMs);
+        }
+    }
     // The ranking window's largest copy allowed and the refusal of a larger one, as a whole process.
     {
         const std::string bench = "window/Copy/" + largest;
