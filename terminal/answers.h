@@ -38,7 +38,7 @@ struct Settings {
     DecimalSeparator decimalSeparator{"."};  // the user's locale's, as the window reads prices and writes salaries
     bool bold = false;                       // text only, and only where the output is a terminal
     std::size_t width = 0;                   // the text's columns on a terminal; 0: as wide as it needs
-    std::string placesPath;                  // the place file (PlaceFile); empty: none is looked for
+    std::string placesPath = {};             // the place file (PlaceFile); empty: none is looked for
 };
 
 // Answers the request from `store` under one answer time: the answer to `out`,
