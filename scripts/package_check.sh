@@ -7,7 +7,8 @@
 # opens the "Prices" installed with it (no error box) and Ctrl+Q ends it with 0.
 # Then installs it with apt-get: --help, --version, a wrong option,
 # Qt's option in a terminal answer, --list, a ranking of every place and one
-# comparison answer without a display, and the window refusing a leftover
+# comparison answer without a display, a ZIP code read from the installed
+# "Places", and the window refusing a leftover
 # argument on the offscreen platform and saying, with no display, that it has
 # none; started as its desktop entry does (working
 # directory Path=, command Exec=) under Xvfb, the window "Brevanta" closes as a
@@ -107,6 +108,12 @@ rows=$(terminal --from "Anniston-Oxford, Alabama" --salary 100000 --format csv |
 [ "$rows" -eq "$places" ] && [ "$rows" -gt 0 ] || fail "the ranking lists $rows of $places places"
 terminal --from "Anniston-Oxford, Alabama" --to "Auburn-Opelika, Alabama" --salary 100000 |
   grep -q '^Comparable salary in Auburn-Opelika, Alabama: [0-9]* \$$' || fail "brevanta --from --to printed no comparison"
+# A ZIP code, read from the "Places" installed with it, in a folder without one.
+grep -q '/brevanta/Places$' "$work/installed" || fail "the package installs no place file"
+zip=$(terminal --from 78701 --to "Auburn-Opelika, Alabama" --salary 100000 2>&1) &&
+  grep -qx 'brevanta: --from .78701. is in Travis County, Texas: Austin-Round Rock-San Marcos, Texas.' <<<"$zip" &&
+  grep -qx 'From Austin-Round Rock-San Marcos, Texas, at a salary of 100000 \$:' <<<"$zip" ||
+  fail "brevanta --from 78701 did not read the installed place file: $zip"
 echo "--help, --version, wrong options, --list ($places places), a ranking of all of them, one comparison, the window's refusal and its word for no display"
 completion=/usr/share/bash-completion/completions/brevanta
 grep -qx "$completion" "$work/installed" || fail "the package installs no bash completion at $completion"
@@ -114,6 +121,11 @@ offered=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c \
   'source "$1"; COMP_WORDS=(brevanta --from Austin); COMP_CWORD=2; _brevanta; printf "%s\n" "${COMPREPLY[@]}"' \
   _ "$completion")
 grep -q '^Austin-Round\\ Rock' <<<"$offered" || fail "the bash completion offers no Austin for --from: $offered"
+# After an opening quote, readline keeps the quote: the place comes as it reads.
+quoted=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY bash -c \
+  'source "$1"; COMP_WORDS=(brevanta --from "\"Austin"); COMP_CWORD=2; _brevanta; printf "%s\n" "${COMPREPLY[@]}"' \
+  _ "$completion")
+grep -qx 'Austin-Round Rock-San Marcos, Texas' <<<"$quoted" || fail "the bash completion after a quote offers: $quoted"
 echo "the bash completion offers $(wc -l <<<"$offered") place(s) for --from Austin"
 
 entry=$(grep '/share/applications/.*\.desktop$' "$work/installed")
