@@ -232,15 +232,19 @@ Named FindPlace(const PlaceNames& names, const PlaceFacts& facts, std::string_vi
     const auto add = [&](Strength strength, const Candidate& candidate) {
         if (strength != Strength::None) found[static_cast<std::size_t>(strength)].Add(candidate);
     };
-    for (std::uint32_t state = 0; statesToo && state < places.States().size(); ++state)
-        add(text.FitOfState(state), {Candidate::Kind::State, state});
-    TypedText::Scratch scratch;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
-        add(text.FitOf(i, names.Suffix(i), scratch), {Candidate::Kind::Place, i});
-    }
     for (const Candidate& candidate : text.PlaceFileReadings())
         add(Strength::PlaceFileName, candidate);
+    // Names that merely contain the text are looked for only where no other reading names anything.
+    for (const bool containsToo : {false, true}) {
+        for (std::uint32_t state = 0; statesToo && state < places.States().size(); ++state)
+            add(text.FitOfState(state, containsToo), {Candidate::Kind::State, state});
+        TypedText::Scratch scratch;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (i % kDeadlineEvery == 0 && deadline.Passed()) DeadlinePassed(places.Path());
+            add(text.FitOf(i, names.Suffix(i), scratch, containsToo), {Candidate::Kind::Place, i});
+        }
+        if (std::any_of(found.begin(), found.end(), [](const Found& f) { return f.count > 0; })) break;
+    }
 
     const std::string quoted = std::string(option) + " '" + MessageQuote(typed) + "'";
     std::size_t strongest = 0;

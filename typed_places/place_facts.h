@@ -32,6 +32,8 @@ public:
     // what lies between blanks, hyphens, commas, slashes and parentheses.
     void AppendSpelled(std::string& to, std::string_view folded) const;
     std::string Spelled(std::string_view folded) const;
+    // Whether Spelled() changes anything: without a place file, no word is written two ways.
+    bool SpellsWords() const { return !words_.empty(); }
 
     // The counties whose full name ("Travis County"), spelled, is `spelled`.
     std::vector<const County*> CountiesNamed(std::string_view spelled) const;

@@ -5,12 +5,10 @@
 #include <functional>
 #include <numeric>
 
-#include "price_store/database.h"
 #include "price_store/price_store.h"
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
 #include "shown_text/quote.h"
-#include "typed_places/typed_forms.h"
 #include "types/error.h"
 
 namespace brevanta {

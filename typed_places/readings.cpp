@@ -1,6 +1,7 @@
 #include "typed_places/readings.h"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 
 #include "shown_text/characters.h"
@@ -86,7 +87,7 @@ bool TypedText::InState(const Reading& reading, std::string_view state) const {
                                            [&](std::uint32_t s) { return places_.States()[s] == state; });
 }
 
-Strength TypedText::FitOf(std::size_t place, std::string_view suffix, Scratch& scratch) const {
+Strength TypedText::FitOf(std::size_t place, std::string_view suffix, Scratch& scratch, bool containsToo) const {
     const std::string_view stored = places_.City(place);
     scratch.city.clear();
     if (ShownAsItIs(stored)) {
@@ -96,14 +97,24 @@ Strength TypedText::FitOf(std::size_t place, std::string_view suffix, Scratch& s
     } else {
         scratch.city = brevanta::Folded(MessageQuote(stored));
     }
-    scratch.spelled.clear();
-    facts_.AppendSpelled(scratch.spelled, scratch.city);
-    const std::string_view city(scratch.spelled);
+    if (facts_.SpellsWords()) {
+        scratch.spelled.clear();
+        facts_.AppendSpelled(scratch.spelled, scratch.city);
+    }
+    const std::string_view city(facts_.SpellsWords() ? scratch.spelled : scratch.city);
     const std::uint32_t state = places_.StateOf(place);
-    scratch.spelling.assign(city).append(", ").append(spelledStates_[state]);
-    for (const char c : suffix)
-        scratch.spelling.push_back(AsciiLower(c));
-    if (scratch.spelling == spelled_) return Strength::Name;
+    // Its --list spelling, compared piece by piece: built only to look for the text inside it.
+    const std::array<std::string_view, 4> spelling{city, ", ", spelledStates_[state], suffix};
+    std::size_t length = 0;
+    bool begun = true;  // the spelling begins with the text
+    for (const std::string_view piece : spelling) {
+        if (begun && length < spelled_.size())
+            begun =
+                std::string_view(spelled_).substr(length, piece.size()) == piece.substr(0, spelled_.size() - length);
+        length += piece.size();
+    }
+    begun = begun && length >= spelled_.size();
+    if (begun && length == spelled_.size()) return Strength::Name;
     const std::string_view bare = WithoutCodes(city);
     Strength best = Strength::None;
     for (const Reading& reading : readings_) {
@@ -115,17 +126,22 @@ Strength TypedText::FitOf(std::size_t place, std::string_view suffix, Scratch& s
         else if (!reading.anyState && city.starts_with(reading.city))
             best = std::min(best, Strength::Start);
     }
-    if (best == Strength::None && std::string_view(scratch.spelling).starts_with(spelled_)) best = Strength::Start;
-    if (best == Strength::None && scratch.spelling.find(spelled_) != std::string::npos) best = Strength::Contains;
+    if (best == Strength::None && begun) best = Strength::Start;
+    if (best == Strength::None && containsToo) {
+        scratch.spelling.clear();
+        for (const std::string_view piece : spelling)
+            scratch.spelling.append(piece);
+        if (scratch.spelling.find(spelled_) != std::string::npos) best = Strength::Contains;
+    }
     return best;
 }
 
-Strength TypedText::FitOfState(std::uint32_t state) const {
+Strength TypedText::FitOfState(std::uint32_t state, bool containsToo) const {
     if (!statesToo_) return Strength::None;
     const std::string& name = foldedStates_[state];
     if (coded_ == state || name == folded_) return Strength::Name;
     if (name.starts_with(folded_)) return Strength::Start;
-    if (name.find(folded_) != std::string::npos) return Strength::Contains;
+    if (containsToo && name.find(folded_) != std::string::npos) return Strength::Contains;
     return Strength::None;
 }
 

@@ -49,11 +49,12 @@ public:
 
     // How strongly the text names `place`, whose --list spelling ends in
     // `suffix` (" #ID" or none); `scratch` is reused from place to place.
+    // Without `containsToo`, a name that merely contains the text fits None.
     struct Scratch {
         std::string city, spelled, spelling;
     };
-    Strength FitOf(std::size_t place, std::string_view suffix, Scratch& scratch) const;
-    Strength FitOfState(std::uint32_t state) const;
+    Strength FitOf(std::size_t place, std::string_view suffix, Scratch& scratch, bool containsToo = true) const;
+    Strength FitOfState(std::uint32_t state, bool containsToo = true) const;
     // What the text names by the place file: counties, names people use and
     // a ZIP code, each at Strength::PlaceFileName; a place the price file
     // holds more than once is a candidate for each of its rows.
