@@ -1,5 +1,7 @@
 #include "comparison/engine.h"
 
+#include "comparison/bucket_sort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -120,53 +122,15 @@ void Ranking::SortBySalary(const Places& places, const Deadline& deadline) {
         const double ratio = ratio_[place];
         return ratio > 0 ? (salary_ < 0 ? -ratio : ratio) : 0.0;
     };
-    // A comparison sort over a million places pulls their ratios in at
-    // random, most of its time. So the places go into buckets first, by where
-    // their keys lie between the least and the greatest, each key read in the
-    // order's own order and asked of the memory some places ahead; then each
-    // bucket, a few places on average, is sorted alone.
-    const std::size_t count = order_.size();
+    // The ratios lie by place, not in the order's order: each is asked of
+    // the memory some places ahead.
     constexpr std::size_t kAhead = 16;
     const auto ahead = [this](std::size_t k) {
         if (k < order_.size()) __builtin_prefetch(&ratio_[order_[k]]);
     };
-    const auto eachKey = [&](auto visit) {
-        for (std::size_t k = 0; k < count; ++k) {
-            ahead(k + kAhead);
-            visit(k, key(order_[k]));
-        }
-    };
-    double least = 0, greatest = 0;
-    eachKey([&](std::size_t k, double v) {
-        least = k == 0 ? v : std::min(least, v);
-        greatest = k == 0 ? v : std::max(greatest, v);
-    });
-    // A place's bucket only rises with its key; where the keys are all equal
-    // or lie too far apart for a double, all go in one.
-    const double width = greatest - least;
-    const bool spread = width > 0 && std::isfinite(width);
-    const std::size_t buckets = spread ? count / 4 + 1 : 1;
-    const double scale = spread ? static_cast<double>(buckets) / width : 0;
-    const auto bucketOf = [&](double v) -> std::size_t {
-        if (!spread) return 0;
-        const double at = (v - least) * scale;
-        return at < static_cast<double>(buckets - 1) ? static_cast<std::size_t>(at) : buckets - 1;
-    };
-    std::vector<std::uint32_t> ends(buckets + 1);  // each bucket's start, then its end
-    eachKey([&](std::size_t, double v) { ++ends[bucketOf(v) + 1]; });
-    std::partial_sum(ends.begin(), ends.end(), ends.begin());
-    {
-        std::vector<std::uint32_t> sorted(count);
-        eachKey([&](std::size_t k, double v) { sorted[ends[bucketOf(v)]++] = order_[k]; });
-        order_.swap(sorted);
-    }
-    for (std::size_t bucket = 0, begin = 0, asked = 0; bucket < buckets; begin = ends[bucket++]) {
-        for (; asked < ends[bucket] + kAhead; ++asked)
-            ahead(asked);
-        std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
-                  order_.begin() + static_cast<std::ptrdiff_t>(ends[bucket]),
-                  [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-    }
+    BucketSort(
+        order_, key, [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); },
+        [&](std::size_t k) { ahead(k + kAhead); });
     // Each salary is made once: the last one made is kept for the next pair.
     std::optional<std::int64_t> last;
     const auto sameSalary = [&](std::uint32_t a, std::uint32_t b) {

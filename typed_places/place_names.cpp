@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <numeric>
 
+#include "comparison/bucket_sort.h"
 #include "price_store/price_store.h"
 #include "shown_text/characters.h"
 #include "shown_text/folding.h"
@@ -15,30 +15,6 @@ namespace brevanta {
 namespace {
 
 constexpr std::size_t kDeadlineEvery = 4096;
-
-// Sorts numbers whose high bits are spread evenly, as hashes' are: one pass
-// puts each in its bucket by those bits, in order, and each bucket of a few
-// is sorted alone, in the cache, where a sort of them all went over a million
-// numbers some twenty times.
-void SortUniform(std::vector<std::uint64_t>& numbers) {
-    const int bucketBits = std::bit_width(numbers.size() / 8);
-    if (bucketBits == 0) {
-        std::sort(numbers.begin(), numbers.end());
-        return;
-    }
-    const auto bucketOf = [&](std::uint64_t number) { return number >> (64 - bucketBits); };
-    std::vector<std::uint32_t> ends((std::size_t{1} << bucketBits) + 1);  // each bucket's start, then its end
-    for (const std::uint64_t number : numbers)
-        ++ends[bucketOf(number) + 1];
-    std::partial_sum(ends.begin(), ends.end(), ends.begin());
-    std::vector<std::uint64_t> sorted(numbers.size());
-    for (const std::uint64_t number : numbers)
-        sorted[ends[bucketOf(number)]++] = number;
-    for (std::size_t bucket = 0, begin = 0; bucket + 1 < ends.size(); begin = ends[bucket++])
-        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
-                  sorted.begin() + static_cast<std::ptrdiff_t>(ends[bucket]));
-    numbers.swap(sorted);
-}
 
 }  // namespace
 
@@ -74,7 +50,10 @@ PlaceNames::PlaceNames(const Places& places, const Deadline& deadline)
             add(c);
         hashed.push_back(hash << indexBits | i);
     }
-    SortUniform(hashed);
+    // Hashes spread evenly over their range, as BucketSort's buckets want.
+    BucketSort(
+        hashed, [](std::uint64_t entry) { return static_cast<double>(entry >> 11); }, std::less<>(),
+        [](std::size_t) {});
     const auto indexOf = [&](std::uint64_t entry) { return entry & ((std::uint64_t{1} << indexBits) - 1); };
     for (std::size_t begin = 0, end = 0; begin < hashed.size(); begin = end) {
         for (end = begin + 1; end < hashed.size() && hashed[end] >> indexBits == hashed[begin] >> indexBits; ++end) {
