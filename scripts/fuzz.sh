@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 scripts/setup.sh
 cmake --preset fuzz >/dev/null
-targets=(fuzz_value_text fuzz_comparison fuzz_price_db)
+targets=(fuzz_value_text fuzz_comparison fuzz_price_db fuzz_shape)
 cmake --build --preset fuzz --target "${targets[@]}"
 
 out=build/fuzz
